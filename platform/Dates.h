@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// Dates as the program shows them: the Japanese short form and the classic
+// date-format language with Japanese eras (ICU's Japanese calendar).
+namespace Dates {
+
+// Today as "yyyy/MM/dd" (for example 2002/09/01), whatever the system locale.
+QString todayShort();
+QString shortDate(const QDate& date);
+
+// Reads a typed date: "2002/9/1", "2002-9-1", "2002.9.1", "2002年9月1日",
+// "H14/9/1", "H14.9.1", "平成14年9月1日", "R1/5/1", "令和元年5月1日"; a time
+// may follow. nullopt for anything else, and for dates that do not exist.
+std::optional<QDateTime> parseDateText(const QString& text);
+
+// Formats with the classic format language: yyyy yy y m mm mmm mmmm d dd ddd
+// dddd aaa aaaa w ww q g gg ggg e ee h hh n nn s ss, "/" and ":" separators,
+// "\"-escaped and quoted literals; other characters stand for themselves.
+// Weeks start on Sunday and week 1 holds 1 January.
+QString formatDateTime(const QDateTime& value, const QString& format);
+
+// Reads the text as a date and formats it; nullopt when the text is no date.
+std::optional<QString> FormatDate(const QString& value, const QString& format);
+
+} // namespace Dates

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The two encodings the program reads and writes. Code page 932 is the
+// Windows-31J mapping (～ is U+FF5E, ① is 0x8740), not plain Shift_JIS.
+enum class TextEncoding { Cp932, Utf8 };
+
+// What becomes of a character that the target encoding cannot hold.
+enum class Unencodable {
+    QuestionMark,     // plain text: "?"
+    NumericReference, // HTML: "&#128512;"
+};
+
+QByteArray encodeText(const QString& text, TextEncoding encoding,
+                      Unencodable policy = Unencodable::QuestionMark);
+QString decodeText(const QByteArray& bytes, TextEncoding encoding);
+
+// True when every character of the text can be written in code page 932.
+bool fitsCp932(const QString& text);
+
+// True when the bytes are valid UTF-8.
+bool isValidUtf8(const QByteArray& bytes);

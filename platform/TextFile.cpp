@@ -1,0 +1,192 @@
+#include "TextFile.h"
+
+namespace {
+constexpr qint64 kChunkSize = 1 << 16;
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+} // namespace
+
+TextLineReader::TextLineReader(TextEncoding encoding) : m_encoding(encoding) {}
+
+bool TextLineReader::open(const QString& path)
+{
+    close();
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        m_error = true;
+        return false;
+    }
+    if (m_encoding == TextEncoding::Utf8) {
+        fill();
+        if (m_buffer.size() < 3)
+            fill();
+        if (m_buffer.startsWith(kUtf8Bom)) {
+            m_pos = kUtf8Bom.size();
+            m_hadBom = true;
+        }
+    }
+    return true;
+}
+
+void TextLineReader::close()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    m_buffer.clear();
+    m_pos = 0;
+    m_eof = false;
+    m_error = false;
+    m_hadBom = false;
+}
+
+bool TextLineReader::fill()
+{
+    if (m_eof || m_error || !m_file.isOpen())
+        return false;
+    if (m_pos > 0) {
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    const qsizetype oldSize = m_buffer.size();
+    m_buffer.resize(oldSize + kChunkSize);
+    const qint64 got = m_file.read(m_buffer.data() + oldSize, kChunkSize);
+    if (got < 0) {
+        m_buffer.resize(oldSize);
+        m_error = true;
+        return false;
+    }
+    m_buffer.resize(oldSize + got);
+    if (got == 0)
+        m_eof = true;
+    return got > 0;
+}
+
+bool TextLineReader::atEnd()
+{
+    while (m_pos >= m_buffer.size()) {
+        if (!fill())
+            return true;
+    }
+    return false;
+}
+
+bool TextLineReader::readRawLine(QByteArray& line)
+{
+    if (atEnd())
+        return false;
+    qsizetype scanned = 0; // bytes after m_pos known to hold no line end
+    for (;;) {
+        const char* data = m_buffer.constData();
+        const qsizetype size = m_buffer.size();
+        qsizetype i = m_pos + scanned;
+        while (i < size && data[i] != '\r' && data[i] != '\n')
+            ++i;
+        // A CR that ends the buffer may be the first half of a CR LF: read on first.
+        const bool undecidedCr = i + 1 == size && data[i] == '\r' && !m_eof;
+        if (i < size && !undecidedCr) {
+            line = m_buffer.mid(m_pos, i - m_pos);
+            qsizetype next = i + 1;
+            if (data[i] == '\r' && next < size && data[next] == '\n')
+                ++next;
+            m_pos = next;
+            return true;
+        }
+        scanned = i - m_pos;
+        if (!fill()) {
+            if (m_error)
+                return false;
+            if (!undecidedCr) {
+                line = m_buffer.mid(m_pos);
+                m_pos = m_buffer.size();
+                return true;
+            }
+        }
+    }
+}
+
+bool TextLineReader::readLine(QString& line)
+{
+    QByteArray raw;
+    if (!readRawLine(raw))
+        return false;
+    line = decodeText(raw, m_encoding);
+    return true;
+}
+
+TextLineWriter::TextLineWriter(TextEncoding encoding, Unencodable policy)
+    : m_encoding(encoding), m_policy(policy)
+{
+}
+
+TextLineWriter::~TextLineWriter()
+{
+    if (m_saveFile)
+        m_saveFile->cancelWriting();
+}
+
+QIODevice* TextLineWriter::device() const
+{
+    if (m_saveFile)
+        return m_saveFile.get();
+    return m_directFile.get();
+}
+
+bool TextLineWriter::open(const QString& path, Commit mode)
+{
+    m_error = false;
+    if (mode == Commit::Atomic) {
+        m_saveFile = std::make_unique<QSaveFile>(path);
+        // Without a directory-write fallback a read-only folder fails here
+        // instead of truncating the old file in place.
+        m_saveFile->setDirectWriteFallback(false);
+        m_error = !m_saveFile->open(QIODevice::WriteOnly);
+    } else {
+        m_directFile = std::make_unique<QFile>(path);
+        m_error = !m_directFile->open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    return !m_error;
+}
+
+bool TextLineWriter::writeRaw(const QByteArray& bytes)
+{
+    QIODevice* out = device();
+    if (m_error || !out)
+        return false;
+    if (out->write(bytes) != bytes.size())
+        m_error = true;
+    return !m_error;
+}
+
+bool TextLineWriter::writeByteOrderMark()
+{
+    return writeRaw(kUtf8Bom);
+}
+
+bool TextLineWriter::write(const QString& text)
+{
+    return writeRaw(encodeText(text, m_encoding, m_policy));
+}
+
+bool TextLineWriter::writeLine(const QString& line)
+{
+    return writeRaw(encodeText(line, m_encoding, m_policy) + "\r\n");
+}
+
+bool TextLineWriter::commit()
+{
+    if (m_saveFile) {
+        const bool ok = !m_error && m_saveFile->commit();
+        if (!ok)
+            m_saveFile->cancelWriting();
+        m_saveFile.reset();
+        m_error = !ok;
+        return ok;
+    }
+    if (m_directFile) {
+        m_directFile->close();
+        const bool ok = !m_error && m_directFile->error() == QFileDevice::NoError;
+        m_directFile.reset();
+        m_error = !ok;
+        return ok;
+    }
+    return false;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "TextEncoding.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+#include <memory>
+
+// Reads a text file line by line. A line ends at CR LF, at a lone LF or at a
+// lone CR; a last line without an ending is read too. Memory use is bounded by
+// the longest line, not by the file.
+class TextLineReader {
+public:
+    explicit TextLineReader(TextEncoding encoding = TextEncoding::Cp932);
+
+    // Opens the file; false when it cannot be opened for reading (missing,
+    // a folder, no permission).
+    bool open(const QString& path);
+    void close();
+
+    // The end-of-file test: true when no further line can be read.
+    bool atEnd();
+
+    // Reads the next line without its line end. False at the end of the file
+    // or on a read error (hasError() tells which).
+    bool readLine(QString& line);
+    bool readRawLine(QByteArray& line);
+
+    bool hasError() const { return m_error; }
+    // True when a UTF-8 reader skipped a byte-order mark at the start.
+    bool hadByteOrderMark() const { return m_hadBom; }
+
+private:
+    bool fill();
+
+    TextEncoding m_encoding;
+    QFile m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_eof = false;
+    bool m_error = false;
+    bool m_hadBom = false;
+};
+
+// Writes a text file line by line, CR LF after every line. With
+// Commit::Atomic the text goes to a temporary file beside the target, which
+// replaces the target only in commit(); a writer destroyed without a
+// successful commit leaves any previous file untouched.
+class TextLineWriter {
+public:
+    enum class Commit { Atomic, Direct };
+
+    explicit TextLineWriter(TextEncoding encoding = TextEncoding::Cp932,
+                            Unencodable policy = Unencodable::QuestionMark);
+    ~TextLineWriter();
+
+    bool open(const QString& path, Commit mode = Commit::Atomic);
+    bool writeByteOrderMark();
+    bool write(const QString& text);
+    bool writeLine(const QString& line);
+    bool writeRaw(const QByteArray& bytes);
+    // Finishes the file: for an atomic writer this moves it into place.
+    bool commit();
+
+    bool hasError() const { return m_error; }
+
+private:
+    QIODevice* device() const;
+
+    TextEncoding m_encoding;
+    Unencodable m_policy;
+    std::unique_ptr<QSaveFile> m_saveFile;
+    std::unique_ptr<QFile> m_directFile;
+    bool m_error = false;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QVariant>
+#include <QWebEngineView>
+
+#include <memory>
+#include <stdexcept>
+
+// Command numbers of the editing component.
+enum DhtmlCommand : int {
+    DECMD_BOLD = 5000,
+    DECMD_COPY = 5002,
+    DECMD_CUT = 5003,
+    DECMD_FINDTEXT = 5008,
+    DECMD_HYPERLINK = 5016,
+    DECMD_ITALIC = 5023,
+    DECMD_JUSTIFYCENTER = 5024,
+    DECMD_JUSTIFYLEFT = 5025,
+    DECMD_JUSTIFYRIGHT = 5026,
+    DECMD_PASTE = 5032,
+    DECMD_REDO = 5033,
+    DECMD_REMOVEFORMAT = 5034,
+    DECMD_SELECTALL = 5035,
+    DECMD_SETFONTSIZE = 5045,
+    DECMD_SETFORECOLOR = 5046,
+    DECMD_UNDERLINE = 5048,
+    DECMD_UNDO = 5049,
+    DECMD_UNLINK = 5050,
+};
+
+// Raised when the page does not answer in time.
+class EditorTimeout : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The what-you-see-is-what-you-get HTML editor of the header, body and footer:
+// a web view whose body is editable. Getting and setting the document are
+// synchronous for the caller.
+class RichTextEditor : public QWebEngineView {
+    Q_OBJECT
+
+public:
+    explicit RichTextEditor(QWidget* parent = nullptr);
+    ~RichTextEditor() override;
+
+    // The whole document in the serialised form: upper-case tags, the body's
+    // content between "<BODY>" and "</BODY>", every paragraph "<P>"…"</P>" on a
+    // line of its own after CR LF.
+    QString DocumentHTML();
+    // Replaces the document; returns when the new document is in place.
+    void setDocumentHTML(const QString& html);
+    // Replaces the document by one empty paragraph.
+    void NewDocument();
+
+    // Runs a command on the current selection. Commands that do not apply
+    // leave the document unchanged.
+    void ExecCommand(int command, const QVariant& argument = QVariant());
+
+    // True once the editing runtime is loaded; waitUntilReady() blocks (with
+    // the timeout) until then.
+    bool isReady() const;
+    void waitUntilReady();
+
+Q_SIGNALS:
+    // The editor received the keyboard focus.
+    void focusReceived();
+    // The user changed the document: typing, deleting, pasting, a formatting
+    // command. Never emitted for setDocumentHTML() or NewDocument().
+    void userChanged();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,220 @@
+#include "platform/TextEncoding.h"
+#include "platform/TextFile.h"
+
+#include "TempDir.h"
+
+#include <QStringDecoder>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList readAllLines(const QString& file, TextEncoding encoding = TextEncoding::Cp932)
+{
+    TextLineReader reader(encoding);
+    EXPECT_TRUE(reader.open(file));
+    QStringList lines;
+    QString line;
+    while (!reader.atEnd()) {
+        EXPECT_TRUE(reader.readLine(line));
+        lines << line;
+    }
+    EXPECT_FALSE(reader.readLine(line));
+    return lines;
+}
+
+struct LineEndCase {
+    const char* name;
+    QByteArray bytes;
+    QStringList lines;
+};
+
+class LineEnds : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(LineEnds, SplitsAsTheReaderPromises)
+{
+    TempDir dir;
+    const QString file = dir.write(QStringLiteral("f.txt"), GetParam().bytes);
+    EXPECT_EQ(readAllLines(file), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextLineReader, LineEnds,
+    ::testing::Values(
+        LineEndCase{"empty_file", "", {}},
+        LineEndCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
+        LineEndCase{"last_line_without_ending", "a\r\nb", {"a", "b"}},
+        LineEndCase{"lone_lf", "a\nb\n", {"a", "b"}},
+        LineEndCase{"lone_cr", "a\rb\r", {"a", "b"}},
+        LineEndCase{"mixed", "a\r\n\nb\r\rc", {"a", "", "b", "", "c"}},
+        LineEndCase{"empty_lines", "\r\n\r\n", {"", ""}},
+        LineEndCase{"lf_cr_is_two_ends", "a\n\rb", {"a", "", "b"}},
+        LineEndCase{"cp932_text", "\x93\xfa\x95\x74\r\n\x96\x7b\x95\xb6", {"日付", "本文"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextLineReader, CrLfSplitAcrossTheReadBufferIsOneLineEnd)
+{
+    // Put the CR as the last byte of the first 64 KiB chunk.
+    QByteArray bytes(65535, 'x');
+    bytes += "\r\nnext\r\n";
+    TempDir dir;
+    const QStringList lines = readAllLines(dir.write(QStringLiteral("f.txt"), bytes));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].size(), 65535);
+    EXPECT_EQ(lines[1], QStringLiteral("next"));
+}
+
+TEST(TextLineReader, LongLineIsReadWhole)
+{
+    const QByteArray longLine(5 * 1024 * 1024, 'a');
+    TempDir dir;
+    const QStringList lines = readAllLines(dir.write(QStringLiteral("f.txt"), longLine + "\r\nb"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].size(), longLine.size());
+}
+
+TEST(TextLineReader, OpenFailsForMissingFileAndFolder)
+{
+    TempDir dir;
+    TextLineReader reader;
+    EXPECT_FALSE(reader.open(dir.path(QStringLiteral("missing.txt"))));
+    // A folder opens with QFile but reads nothing useful: it must not hang.
+    if (reader.open(dir.path())) {
+        QString line;
+        while (reader.readLine(line)) {
+        }
+        SUCCEED();
+    }
+}
+
+TEST(TextLineReader, Utf8ReaderSkipsByteOrderMark)
+{
+    TempDir dir;
+    const QString file = dir.write(QStringLiteral("u.txt"), "\xEF\xBB\xBF\xE6\x97\xA5\r\nx");
+    TextLineReader reader(TextEncoding::Utf8);
+    ASSERT_TRUE(reader.open(file));
+    QString line;
+    ASSERT_TRUE(reader.readLine(line));
+    EXPECT_EQ(line, QStringLiteral("日"));
+    EXPECT_TRUE(reader.hadByteOrderMark());
+}
+
+TEST(TextLineWriter, WritesCrLfAfterEveryLine)
+{
+    TempDir dir;
+    const QString file = dir.path(QStringLiteral("out.txt"));
+    TextLineWriter writer;
+    ASSERT_TRUE(writer.open(file));
+    writer.writeLine(QStringLiteral("日付"));
+    writer.write(QStringLiteral("a"));
+    writer.writeLine(QString());
+    writer.writeLine(QStringLiteral("b"));
+    ASSERT_TRUE(writer.commit());
+    EXPECT_EQ(TempDir::read(file), QByteArray("\x93\xfa\x95\x74\r\na\r\nb\r\n"));
+}
+
+TEST(TextLineWriter, AtomicWriterKeepsOldFileUntilCommit)
+{
+    TempDir dir;
+    const QString file = dir.write(QStringLiteral("out.txt"), "old\r\n");
+    {
+        TextLineWriter writer;
+        ASSERT_TRUE(writer.open(file));
+        writer.writeLine(QStringLiteral("new"));
+        EXPECT_EQ(TempDir::read(file), QByteArray("old\r\n"));
+        // Destroyed without commit: the write is abandoned.
+    }
+    EXPECT_EQ(TempDir::read(file), QByteArray("old\r\n"));
+}
+
+TEST(TextLineWriter, OpenFailsInMissingFolder)
+{
+    TempDir dir;
+    TextLineWriter writer;
+    EXPECT_FALSE(writer.open(dir.path(QStringLiteral("no/such/out.txt"))));
+    EXPECT_FALSE(writer.writeLine(QStringLiteral("x")));
+    EXPECT_FALSE(writer.commit());
+}
+
+TEST(TextLineWriter, FullDeviceReportsFailure)
+{
+    TextLineWriter writer(TextEncoding::Cp932);
+    if (!writer.open(QStringLiteral("/dev/full"), TextLineWriter::Commit::Direct))
+        GTEST_SKIP() << "/dev/full is not available";
+    writer.writeLine(QString(100000, QLatin1Char('x')));
+    EXPECT_FALSE(writer.commit());
+}
+
+struct EncodeCase {
+    const char* name;
+    QString text;
+    QByteArray cp932;
+};
+
+class Cp932Mapping : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(Cp932Mapping, RoundTrips)
+{
+    EXPECT_EQ(encodeText(GetParam().text, TextEncoding::Cp932), GetParam().cp932);
+    EXPECT_EQ(decodeText(GetParam().cp932, TextEncoding::Cp932), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows31J, Cp932Mapping,
+    ::testing::Values(EncodeCase{"wave_dash", QStringLiteral("～"), "\x81\x60"},
+                      EncodeCase{"fullwidth_minus", QStringLiteral("－"), "\x81\x7c"},
+                      EncodeCase{"circled_one", QStringLiteral("①"), "\x87\x40"},
+                      EncodeCase{"taka", QStringLiteral("髙"), "\xfb\xfc"},
+                      EncodeCase{"halfwidth_a", QStringLiteral("ｱ"), "\xb1"},
+                      EncodeCase{"ascii_backslash_tilde", QStringLiteral("\\~"), "\\~"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cp932Mapping, UnencodableCharactersFollowThePolicy)
+{
+    const QString text = QStringLiteral("a😀é日");
+    EXPECT_EQ(encodeText(text, TextEncoding::Cp932, Unencodable::QuestionMark),
+              QByteArray("a??\x93\xfa"));
+    EXPECT_EQ(encodeText(text, TextEncoding::Cp932, Unencodable::NumericReference),
+              QByteArray("a&#128512;&#233;\x93\xfa"));
+    EXPECT_FALSE(fitsCp932(text));
+    EXPECT_TRUE(fitsCp932(QStringLiteral("日付①")));
+}
+
+TEST(Cp932Mapping, EveryDecodableDoubleByteSequenceRoundTrips)
+{
+    int checked = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead >= 0xA0 && lead <= 0xDF)
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            QByteArray bytes;
+            bytes.append(char(lead)).append(char(trail));
+            QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
+            const QString text = decoder.decode(bytes);
+            if (decoder.hasError() || text.contains(QChar(0xFFFD)) || text.size() != 1)
+                continue;
+            const QByteArray back = encodeText(text, TextEncoding::Cp932);
+            // Duplicated code points (NEC and IBM extensions) encode to one
+            // preferred form; that form must decode to the same character.
+            EXPECT_EQ(decodeText(back, TextEncoding::Cp932), text)
+                << "bytes " << std::hex << lead << trail;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 7000);
+}
+
+TEST(Cp932Mapping, EverySingleByteRoundTrips)
+{
+    for (int byte = 0; byte < 0x100; ++byte) {
+        if ((byte >= 0x81 && byte <= 0x9F) || byte >= 0xE0 || byte == 0x80 || byte == 0xA0)
+            continue;
+        const QByteArray bytes(1, char(byte));
+        const QString text = decodeText(bytes, TextEncoding::Cp932);
+        EXPECT_EQ(encodeText(text, TextEncoding::Cp932), bytes) << "byte " << byte;
+    }
+}
+
+} // namespace

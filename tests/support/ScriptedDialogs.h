@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/FileDialogs.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Shell.h"
+
+#include <QList>
+#include <QString>
+
+#include <deque>
+#include <optional>
+
+// Message boxes for tests: records every call and returns queued answers. A
+// message box without a queued answer fails the test.
+class ScriptedMessageBoxes : public MessageBoxes {
+public:
+    struct Call {
+        QString text;
+        MessageIcon icon;
+        MessageButtons buttons;
+        QString title; // as shown: "Folvane" when none was given
+    };
+
+    void answer(MessageAnswer next) { m_answers.push_back(next); }
+    // Every message box answers OK without being queued.
+    void acceptAllNotices(bool accept = true) { m_acceptNotices = accept; }
+
+    MessageAnswer show(const QString& text, MessageIcon icon, MessageButtons buttons,
+                       const QString& title = QString()) override;
+
+    QList<Call> calls;
+    int pendingAnswers() const { return int(m_answers.size()); }
+
+private:
+    std::deque<MessageAnswer> m_answers;
+    bool m_acceptNotices = false;
+};
+
+// File dialogs for tests: records every request and returns queued choices
+// (nullopt stands for Cancel). A dialog without a queued choice fails the test.
+class ScriptedFileDialogs : public FileDialogs {
+public:
+    void choose(const QString& path) { m_choices.push_back(path); }
+    void cancel() { m_choices.push_back(std::nullopt); }
+
+    std::optional<QString> show(const FileDialogRequest& request) override;
+
+    QList<FileDialogRequest> requests;
+    int pendingChoices() const { return int(m_choices.size()); }
+
+private:
+    std::deque<std::optional<QString>> m_choices;
+};
+
+// A shell that starts nothing and records what it was asked to do.
+class RecordingShell : public Shell {
+public:
+    struct Call {
+        QString verb; // "open" or "edit"
+        QString path;
+    };
+
+    int open(const QString& path) override;
+    int edit(const QString& path) override;
+
+    QList<Call> calls;
+    int result = 42;
+};
