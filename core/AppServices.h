@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class FileDialogs;
+class MessageBoxes;
+class SettingsStore;
+class Shell;
+
+// The platform services and places the windows work with, created once by the
+// application (tests build one from scripted fakes) and passed by reference.
+struct AppServices {
+    MessageBoxes& messages;
+    FileDialogs& dialogs;
+    Shell& shell;
+    SettingsStore& settings;
+    // The folder that holds the program file, without a trailing "/".
+    QString programFolder;
+    // Where the user's files go by default (Default.fvp, dialog proposals):
+    // the documents folder, without a trailing "/".
+    QString userFilesFolder;
+};
