@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Every section and key the program keeps in the settings store.
+namespace SettingsKeys {
+
+inline const QString kInstallationDirectory = QStringLiteral("InstallationDirectory");
+inline const QString kRootPath = QStringLiteral("RootPath");
+
+inline const QString kWindowStatus = QStringLiteral("WindowStatus");
+inline const QString kHeight = QStringLiteral("Height");
+inline const QString kWidth = QStringLiteral("Width");
+inline const QString kTop = QStringLiteral("Top");
+inline const QString kLeft = QStringLiteral("Left");
+
+inline const QString kExternalProgram = QStringLiteral("ExternalProgram");
+inline const QString kEditor = QStringLiteral("Editor");
+
+inline const QString kLastProject = QStringLiteral("LastProject");
+inline const QString kProjectFile = QStringLiteral("ProjectFile");
+
+inline const QString kRecentFileList = QStringLiteral("RecentFileList");
+// "RecentProject0" to "RecentProject3".
+inline QString recentProjectKey(int index)
+{
+    return QStringLiteral("RecentProject") + QString::number(index);
+}
+
+} // namespace SettingsKeys
