@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/ArticleFields.h"
+#include "core/basVariables.h"
+
+// The article as a two-column CSV file: a label and its value on each row.
+namespace basExportAsCSV {
+
+// A field as it goes into a row: in double quotes with inner quotes doubled
+// when it holds a comma, a double quote, CR or LF; unchanged otherwise.
+QString CsvField(const QString& value);
+
+// A part's plain text for its row: every CR LF pair becomes one space; a lone
+// CR or LF stays.
+QString CsvPartText(const QString& plainText);
+
+// The nine rows, without line ends.
+QStringList CsvExportRows(const basVariables& vars, const ArticleFields& fields);
+
+// Writes to vars.strExportPath; expects the three part texts to be set.
+// 0 on success, -1 on failure (a previous file is left untouched).
+int ExportAsCSV(const basVariables& vars, ArticleFields& fields);
+
+} // namespace basExportAsCSV

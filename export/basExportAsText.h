@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/ArticleFields.h"
+#include "core/basVariables.h"
+
+// The article as a plain-text file: the project name, a separator line, then
+// each section's name followed by ":", its value and an empty line.
+namespace basExportAsText {
+
+// The file's lines, without line ends.
+QStringList TextExportLines(const basVariables& vars, const ArticleFields& fields);
+
+// Writes to vars.strExportPath; expects the three part texts to be set.
+// 0 on success, -1 on failure (a previous file is left untouched).
+int ExportAsText(const basVariables& vars, ArticleFields& fields);
+
+} // namespace basExportAsText
