@@ -1,5 +1,7 @@
 #include "TextFile.h"
 
+#include <QFileInfo>
+
 namespace {
 constexpr qint64 kChunkSize = 1 << 16;
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
@@ -133,6 +135,10 @@ QIODevice* TextLineWriter::device() const
 bool TextLineWriter::open(const QString& path, Commit mode)
 {
     m_error = false;
+    // A device or pipe cannot be replaced by a new file: write into it.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir())
+        mode = Commit::Direct;
     if (mode == Commit::Atomic) {
         m_saveFile = std::make_unique<QSaveFile>(path);
         // Without a directory-write fallback a read-only folder fails here

@@ -3,6 +3,7 @@
 
 #include "TempDir.h"
 
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <gtest/gtest.h>
@@ -136,13 +137,15 @@ TEST(TextLineWriter, OpenFailsInMissingFolder)
     EXPECT_FALSE(writer.commit());
 }
 
-TEST(TextLineWriter, FullDeviceReportsFailure)
+TEST(TextLineWriter, FullDeviceReportsFailureAndStaysADevice)
 {
+    // Even in atomic mode a device is written into, never replaced by a file.
     TextLineWriter writer(TextEncoding::Cp932);
-    if (!writer.open(QStringLiteral("/dev/full"), TextLineWriter::Commit::Direct))
+    if (!writer.open(QStringLiteral("/dev/full")))
         GTEST_SKIP() << "/dev/full is not available";
     writer.writeLine(QString(100000, QLatin1Char('x')));
     EXPECT_FALSE(writer.commit());
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
 }
 
 struct EncodeCase {
