@@ -10,14 +10,16 @@ RecentEntries load(const SettingsStore& settings)
 {
     RecentEntries entries;
     for (int i = 0; i < int(entries.size()); ++i)
-        entries[i] = settings.GetSetting(SettingsKeys::kRecentFileList, SettingsKeys::recentProjectKey(i));
+        entries[i] =
+            settings.GetSetting(SettingsKeys::kRecentFileList, SettingsKeys::recentProjectKey(i));
     return entries;
 }
 
 void save(SettingsStore& settings, const RecentEntries& entries)
 {
     for (int i = 0; i < int(entries.size()); ++i)
-        settings.SaveSetting(SettingsKeys::kRecentFileList, SettingsKeys::recentProjectKey(i), entries[i]);
+        settings.SaveSetting(SettingsKeys::kRecentFileList, SettingsKeys::recentProjectKey(i),
+                             entries[i]);
 }
 
 void add(RecentEntries& entries, const QString& path)

@@ -11,13 +11,13 @@
 namespace {
 
 const QString kArgumentFailed = QStringLiteral("選択されたファイルの読み込みはできませんでした。");
-const QString kArgumentFailedReason =
-    QStringLiteral("このアプリケーションのファイルではないか、使用中のバージョンが古い可能性があります。");
+const QString kArgumentFailedReason = QStringLiteral(
+    "このアプリケーションのファイルではないか、使用中のバージョンが古い可能性があります。");
 const QString kLastFailed = QStringLiteral("前回使用したファイルの読み込みはできませんでした。");
 const QString kLastReplaced =
     QStringLiteral("別のファイルに置き換えられたか、新バージョンで保存された可能性があります。");
-const QString kLastMissing =
-    QStringLiteral("ファイルが削除または移動された可能性があります。新規の場合は続行してください。");
+const QString kLastMissing = QStringLiteral(
+    "ファイルが削除または移動された可能性があります。新規の場合は続行してください。");
 
 // The title bar is taken as this many twips high when testing whether a
 // restored window can still be reached.
@@ -55,8 +55,8 @@ QString ProjectPathFromCommandLine(const QString& commandLine)
     return path;
 }
 
-StartUpOutcome OpenStartUpProject(basVariables& vars, ArticleFields& fields,
-                                  MessageBoxes& messages, const StartUpRequest& request)
+StartUpOutcome OpenStartUpProject(basVariables& vars, ArticleFields& fields, MessageBoxes& messages,
+                                  const StartUpRequest& request)
 {
     QString firstLine;
     QString secondLine;

@@ -24,8 +24,8 @@ struct StartUpRequest {
 
 // Opens the project named on the command line, or else the last project, or
 // else starts a new project after telling the user why.
-StartUpOutcome OpenStartUpProject(basVariables& vars, ArticleFields& fields,
-                                  MessageBoxes& messages, const StartUpRequest& request);
+StartUpOutcome OpenStartUpProject(basVariables& vars, ArticleFields& fields, MessageBoxes& messages,
+                                  const StartUpRequest& request);
 
 // The command line as one path: every double quotation mark removed.
 QString ProjectPathFromCommandLine(const QString& commandLine);

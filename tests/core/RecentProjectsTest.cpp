@@ -33,8 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
     RecentProjects, RecentAdd,
     ::testing::Values(
         AddCase{"third_moves_up", entries("A", "B", "C", "D"), "C", entries("C", "A", "B", "D")},
-        AddCase{"last_is_not_compared", entries("A", "B", "C", "D"), "D", entries("D", "A", "B", "C")},
-        AddCase{"new_path_drops_the_last", entries("A", "B", "C", "D"), "E", entries("E", "A", "B", "C")},
+        AddCase{"last_is_not_compared", entries("A", "B", "C", "D"), "D",
+                entries("D", "A", "B", "C")},
+        AddCase{"new_path_drops_the_last", entries("A", "B", "C", "D"), "E",
+                entries("E", "A", "B", "C")},
         AddCase{"front_stays", entries("A", "B", "C", "D"), "A", entries("A", "B", "C", "D")},
         AddCase{"empty_places_kept", entries("A", "", "", ""), "B", entries("B", "A", "", "")},
         AddCase{"twice_in_list", entries("A", "B", "A", "D"), "A", entries("A", "", "B", "D")},
@@ -49,8 +51,9 @@ TEST(RecentProjects, SavedEntriesLoadBackAndAbsentKeysAreEmpty)
     EXPECT_EQ(RecentProjects::load(settings), entries("", "", "", ""));
     RecentProjects::save(settings, entries("/a.fvp", "", "/記事.fvp", "/d.fvp"));
     EXPECT_EQ(RecentProjects::load(settings), entries("/a.fvp", "", "/記事.fvp", "/d.fvp"));
-    EXPECT_EQ(settings.GetSetting(QStringLiteral("RecentFileList"), QStringLiteral("RecentProject2")),
-              QStringLiteral("/記事.fvp"));
+    EXPECT_EQ(
+        settings.GetSetting(QStringLiteral("RecentFileList"), QStringLiteral("RecentProject2")),
+        QStringLiteral("/記事.fvp"));
     QFile::remove(settings.fileName());
 }
 

@@ -1,5 +1,5 @@
-#include "core/MemoryArticleFields.h"
 #include "core/StartUp.h"
+#include "core/MemoryArticleFields.h"
 
 #include "platform/TextEncoding.h"
 
@@ -13,9 +13,9 @@ namespace {
 const QString kArgumentMessage = QStringLiteral(
     "選択されたファイルの読み込みはできませんでした。\r\n"
     "このアプリケーションのファイルではないか、使用中のバージョンが古い可能性があります。");
-const QString kLastReplacedMessage = QStringLiteral(
-    "前回使用したファイルの読み込みはできませんでした。\r\n"
-    "別のファイルに置き換えられたか、新バージョンで保存された可能性があります。");
+const QString kLastReplacedMessage =
+    QStringLiteral("前回使用したファイルの読み込みはできませんでした。\r\n"
+                   "別のファイルに置き換えられたか、新バージョンで保存された可能性があります。");
 const QString kLastMissingMessage = QStringLiteral(
     "前回使用したファイルの読み込みはできませんでした。\r\n"
     "ファイルが削除または移動された可能性があります。新規の場合は続行してください。");
@@ -23,7 +23,8 @@ const QString kNotOurs = QStringLiteral("このファイルはFolvaneのもの�
 
 QByteArray project(const QString& name)
 {
-    return encodeText(QStringLiteral("@FVFolvane\r\n1.0\r\n@FVProjectName\r\n") + name + QStringLiteral("\r\n"),
+    return encodeText(QStringLiteral("@FVFolvane\r\n1.0\r\n@FVProjectName\r\n") + name +
+                          QStringLiteral("\r\n"),
                       TextEncoding::Cp932);
 }
 
@@ -47,7 +48,8 @@ TEST_F(StartUp, CommandLineProjectIsOpenedAndHeadsTheRecentList)
 {
     const QString file = dir.write(QStringLiteral("my article.fvp"), project(QStringLiteral("春")));
     const QString last = dir.write(QStringLiteral("last.fvp"), project(QStringLiteral("前回")));
-    EXPECT_EQ(run(QLatin1Char('"') + file + QLatin1Char('"'), last), StartUpOutcome::OpenedArgument);
+    EXPECT_EQ(run(QLatin1Char('"') + file + QLatin1Char('"'), last),
+              StartUpOutcome::OpenedArgument);
     EXPECT_EQ(vars.strProjectFile, file);
     EXPECT_EQ(vars.document.strProjectName, QStringLiteral("春"));
     EXPECT_EQ(recentAdded, QStringList{file});
@@ -78,7 +80,8 @@ TEST_F(StartUp, ForeignCommandLineFileGivesTwoMessagesAndANewProject)
     EXPECT_EQ(messages.calls[1].title, QStringLiteral("Folvane"));
     // The last project is not tried.
     EXPECT_EQ(vars.document.strProjectName, QStringLiteral("新規プロジェクト"));
-    EXPECT_EQ(vars.strProjectFile, dir.path(QStringLiteral("docs")) + QStringLiteral("/Default.fvp"));
+    EXPECT_EQ(vars.strProjectFile,
+              dir.path(QStringLiteral("docs")) + QStringLiteral("/Default.fvp"));
     EXPECT_TRUE(recentAdded.isEmpty());
 }
 
@@ -103,7 +106,8 @@ TEST_F(StartUp, LastProjectThatFailsTheCheckGivesTheReplacedMessage)
     messages.answer(MessageAnswer::OK);
     EXPECT_EQ(run(QString(), newer), StartUpOutcome::StartedNewProject);
     ASSERT_EQ(messages.calls.size(), 2);
-    EXPECT_EQ(messages.calls[0].text, QStringLiteral("このファイルは新バージョンのFolvaneで作成されています。"));
+    EXPECT_EQ(messages.calls[0].text,
+              QStringLiteral("このファイルは新バージョンのFolvaneで作成されています。"));
     EXPECT_EQ(messages.calls[1].text, kLastReplacedMessage);
 }
 
@@ -116,7 +120,8 @@ TEST_F(StartUp, FirstRunAndMissingLastProjectStartANewProject)
         ASSERT_EQ(messages.calls.size(), 1);
         EXPECT_EQ(messages.calls[0].text, kLastMissingMessage);
         EXPECT_EQ(messages.calls[0].icon, MessageIcon::Information);
-        EXPECT_EQ(vars.strProjectFile, dir.path(QStringLiteral("docs")) + QStringLiteral("/Default.fvp"));
+        EXPECT_EQ(vars.strProjectFile,
+                  dir.path(QStringLiteral("docs")) + QStringLiteral("/Default.fvp"));
         EXPECT_EQ(fields.windowCaption, QStringLiteral("新規プロジェクト - Folvane"));
     }
 }
@@ -124,7 +129,8 @@ TEST_F(StartUp, FirstRunAndMissingLastProjectStartANewProject)
 TEST(RestoreWindowGeometry, DefaultsCentreTheWindow)
 {
     const QRect screen(0, 0, 28800, 16200);
-    EXPECT_EQ(RestoreWindowGeometry({}, screen, {screen}), QRect(14400 - 3240, 8100 - 3157, 6480, 6315));
+    EXPECT_EQ(RestoreWindowGeometry({}, screen, {screen}),
+              QRect(14400 - 3240, 8100 - 3157, 6480, 6315));
 }
 
 TEST(RestoreWindowGeometry, StoredValuesAreTakenIncludingPartlyOffScreen)
@@ -141,9 +147,10 @@ TEST(RestoreWindowGeometry, UnreachableOrNonNumericPositionsAreCentred)
     const StoredWindowGeometry offScreen{QStringLiteral("-32000"), QStringLiteral("-32000"),
                                          QStringLiteral("7000"), QStringLiteral("7000")};
     EXPECT_EQ(RestoreWindowGeometry(offScreen, screen, {screen}), QRect(10900, 4600, 7000, 7000));
-    const StoredWindowGeometry junk{QStringLiteral("abc"), QStringLiteral("12x"), QStringLiteral(""),
-                                    QStringLiteral("wide")};
-    EXPECT_EQ(RestoreWindowGeometry(junk, screen, {screen}), QRect(14400 - 3240, 8100 - 3157, 6480, 6315));
+    const StoredWindowGeometry junk{QStringLiteral("abc"), QStringLiteral("12x"),
+                                    QStringLiteral(""), QStringLiteral("wide")};
+    EXPECT_EQ(RestoreWindowGeometry(junk, screen, {screen}),
+              QRect(14400 - 3240, 8100 - 3157, 6480, 6315));
 }
 
 } // namespace
