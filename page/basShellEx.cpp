@@ -1,0 +1,24 @@
+#include "basShellEx.h"
+
+#include "platform/Shell.h"
+
+namespace basShellEx {
+
+namespace {
+int successOrZero(int result)
+{
+    return result > 32 ? result : 0;
+}
+} // namespace
+
+int ShellEx(Shell& shell, const QString& path)
+{
+    return successOrZero(shell.open(path));
+}
+
+int ShellExEdit(Shell& shell, const QString& path)
+{
+    return successOrZero(shell.edit(path));
+}
+
+} // namespace basShellEx

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class Shell;
+
+// Hands a file to the desktop. Both return the shell's number when it is
+// above 32 (success) and 0 otherwise; neither waits for the program started.
+namespace basShellEx {
+
+// "open": the browser for a page or a template, the viewer for the manual, a
+// program file started itself.
+int ShellEx(Shell& shell, const QString& path);
+// "edit": the desktop's editor for the file.
+int ShellExEdit(Shell& shell, const QString& path);
+
+} // namespace basShellEx
