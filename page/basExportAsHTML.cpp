@@ -1,0 +1,255 @@
+#include "basExportAsHTML.h"
+
+#include "TemplateEncoding.h"
+#include "basTransformHTML.h"
+
+#include "platform/TextFile.h"
+
+#include <array>
+#include <optional>
+
+namespace basExportAsHTML {
+
+namespace {
+
+const QString kTitleTagUpper = QStringLiteral("<TITLE>");
+const QString kTitleTagLower = QStringLiteral("<title>");
+
+// Row 0 of the table is the title tag, rows 1 to 11 the sections in
+// SectionIndex order.
+constexpr int kTableRows = 12;
+constexpr int kTitleRow = 0;
+
+// A recognised item: its 1-based position in the line (0 when not found) and
+// the text recognised there.
+struct PlaceholderRow {
+    qsizetype position = 0;
+    QString text;
+};
+using PlaceholderTable = std::array<PlaceholderRow, kTableRows>;
+
+SectionIndex sectionOfRow(int row)
+{
+    return SectionIndex(row);
+}
+
+// The value written in place of each recognised item. Every value is read
+// from the article the first time it is needed; nothing changes the article
+// during a merge, so the page is the same as if each were read at its use.
+class MergeValues {
+public:
+    MergeValues(const basVariables& vars, ArticleFields& fields) : m_vars(vars), m_fields(fields)
+    {
+        for (int row = kTitleRow + 1; row < kTableRows; ++row)
+            m_placeholders[row] =
+                QLatin1Char('[') + vars.document.sectionName(sectionOfRow(row)) + QLatin1Char(']');
+    }
+
+    const QString& placeholder(int row) const { return m_placeholders[row]; }
+
+    // The recognised text decides the value: the title tags first, then the
+    // placeholders of sections 1 to 11, the first equal one winning.
+    QString valueOf(const QString& recognised)
+    {
+        if (recognised == kTitleTagUpper || recognised == kTitleTagLower)
+            return recognised + m_vars.document.strHTMLPageTitle + QLatin1Char(' ');
+        for (int row = kTitleRow + 1; row < kTableRows; ++row) {
+            if (recognised == m_placeholders[row]) {
+                if (!m_values[row])
+                    m_values[row] = sectionValue(sectionOfRow(row));
+                return *m_values[row];
+            }
+        }
+        return QString();
+    }
+
+private:
+    QString imageTag(int slot)
+    {
+        return MakeImageTag(m_fields.imageField(slot, ImageField::Src),
+                            m_fields.imageField(slot, ImageField::AltText),
+                            m_fields.imageField(slot, ImageField::Border),
+                            m_fields.imageField(slot, ImageField::Link));
+    }
+
+    QString sectionValue(SectionIndex section)
+    {
+        switch (section) {
+        case SectionIndex::Date:
+            return m_fields.text(ArticleText::Date);
+        case SectionIndex::DateUpdated:
+            return m_fields.text(ArticleText::DateUpdated);
+        case SectionIndex::Title:
+            return m_fields.text(ArticleText::Title);
+        case SectionIndex::SubTitle:
+            return m_fields.text(ArticleText::SubTitle);
+        case SectionIndex::WrittenBy:
+            return m_fields.text(ArticleText::WrittenBy);
+        case SectionIndex::Header:
+            return basTransformHTML::ExtractBODYSource(m_fields.documentHTML(ArticlePart::Header));
+        case SectionIndex::Body:
+            return basTransformHTML::ExtractBODYSource(m_fields.documentHTML(ArticlePart::Body));
+        case SectionIndex::Footer:
+            return basTransformHTML::ExtractBODYSource(m_fields.documentHTML(ArticlePart::Footer));
+        case SectionIndex::Image1:
+            return imageTag(1);
+        case SectionIndex::Image2:
+            return imageTag(2);
+        case SectionIndex::Image3:
+            return imageTag(3);
+        }
+        return QString();
+    }
+
+    const basVariables& m_vars;
+    ArticleFields& m_fields;
+    std::array<QString, kTableRows> m_placeholders;
+    std::array<std::optional<QString>, kTableRows> m_values;
+};
+
+// Fills the table for one line and returns how many rows were recognised.
+// Each search is exact and finds the first occurrence only.
+int recognise(const QString& line, const MergeValues& values, PlaceholderTable& table)
+{
+    int count = 0;
+    qsizetype position = line.indexOf(kTitleTagUpper) + 1;
+    if (position >= 1) {
+        table[kTitleRow] = {position, kTitleTagUpper};
+        ++count;
+    } else if ((position = line.indexOf(kTitleTagLower) + 1) >= 1) {
+        table[kTitleRow] = {position, kTitleTagLower};
+        ++count;
+    }
+    // Every placeholder starts with "[": a line without one needs no search.
+    if (!line.contains(QLatin1Char('[')))
+        return count;
+    for (int row = kTitleRow + 1; row < kTableRows; ++row) {
+        position = line.indexOf(values.placeholder(row)) + 1;
+        if (position >= 1) {
+            table[row] = {position, values.placeholder(row)};
+            ++count;
+        }
+    }
+    return count;
+}
+
+// The second table, filled by selection: twelve passes, each taking the row
+// with the greatest position (the lowest row number among equal positions)
+// and setting that row's position to 0. The recognised rows end up in
+// descending position order, followed by the rows of position 0.
+PlaceholderTable sortedByPosition(PlaceholderTable table)
+{
+    PlaceholderTable sorted;
+    for (PlaceholderRow& next : sorted) {
+        qsizetype candidatePosition = -1;
+        int candidate = 0;
+        for (int row = 0; row < kTableRows; ++row) {
+            if (table[row].position > candidatePosition) {
+                candidatePosition = table[row].position;
+                candidate = row;
+            }
+        }
+        next = table[candidate];
+        table[candidate].position = 0;
+    }
+    return sorted;
+}
+
+// The page text of a line holding `count` recognised items. The text gets a
+// line end only when something of the template line follows the last item.
+// False when two items overlap.
+bool mergeLine(const QString& line, const PlaceholderTable& table, int count, MergeValues& values,
+               QString& out, bool& endsLine)
+{
+    const PlaceholderTable sorted = sortedByPosition(table);
+    // Leftmost first: walk the descending table backwards, so that among
+    // equal positions the higher row number comes first.
+    const PlaceholderRow& first = sorted[count - 1];
+    out = line.left(first.position - 1);
+    for (int i = count - 1; i >= 0; --i) {
+        const PlaceholderRow& current = sorted[i];
+        out += values.valueOf(current.text);
+        if (i == 0)
+            break;
+        const PlaceholderRow& following = sorted[i - 1];
+        const qsizetype start = current.position + current.text.size();
+        const qsizetype length = following.position - start;
+        if (length < 0)
+            return false;
+        out += QStringView(line).mid(start - 1, length);
+    }
+    const PlaceholderRow& last = sorted[0];
+    const qsizetype tailLength = line.size() - last.position - last.text.size() + 1;
+    out += QStringView(line).right(tailLength);
+    endsLine = tailLength > 0;
+    return true;
+}
+
+} // namespace
+
+qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
+                    ArticleFields& fields)
+{
+    const std::optional<TextEncoding> encoding = DetectTemplateEncoding(templatePath);
+    if (!encoding)
+        return -1;
+    TextLineReader reader(*encoding);
+    if (!reader.open(templatePath))
+        return -1;
+    TextLineWriter writer(*encoding, Unencodable::NumericReference);
+    if (!writer.open(pagePath, TextLineWriter::Commit::Atomic))
+        return -1;
+    if (reader.hadByteOrderMark() && !writer.writeByteOrderMark())
+        return -1;
+
+    MergeValues values(vars, fields);
+    qint32 linesRead = 0;
+    QString line;
+    QString merged;
+    while (!reader.atEnd()) {
+        if (!reader.readLine(line))
+            return -1;
+        ++linesRead;
+        PlaceholderTable table;
+        const int count = recognise(line, values, table);
+        if (count == 0) {
+            writer.writeLine(line);
+        } else {
+            bool endsLine = false;
+            if (!mergeLine(line, table, count, values, merged, endsLine))
+                return -1;
+            if (endsLine)
+                writer.writeLine(merged);
+            else
+                writer.write(merged);
+        }
+        if (writer.hasError())
+            return -1;
+    }
+    if (reader.hasError())
+        return -1;
+    return writer.commit() ? linesRead : -1;
+}
+
+QString MakeImageTag(const QString& source, const QString& altText, const QString& border,
+                     const QString& link)
+{
+    if (source.isEmpty())
+        return QString();
+    const auto quoted = [](const QString& value) -> QString {
+        QString text = value;
+        text.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    };
+    QString tag =
+        QStringLiteral("<IMG BORDER=") + quoted(border) + QStringLiteral(" SRC=") + quoted(source);
+    if (!altText.isEmpty())
+        tag += QStringLiteral(" ALT=") + quoted(altText);
+    tag += QLatin1Char('>');
+    if (link.isEmpty())
+        return tag;
+    return QStringLiteral("<A HREF=") + quoted(link) + QLatin1Char('>') + tag +
+           QStringLiteral("</A>");
+}
+
+} // namespace basExportAsHTML

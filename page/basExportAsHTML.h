@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/ArticleFields.h"
+#include "core/basVariables.h"
+
+#include <QString>
+
+// The page merge: copies the HTML template line by line into the page and
+// writes the article's values in place of the section placeholders.
+namespace basExportAsHTML {
+
+// Merges the article into the template and writes the page. Every
+// "[" + section name + "]" (its first occurrence on a line) becomes the
+// section's value, and the first "<TITLE>" (or else "<title>") of a line gets
+// strHTMLPageTitle and one blank after it. A recognised item that ends its
+// line is not followed by a line end, so the next template line continues the
+// page line. The page takes the template's encoding (see
+// DetectTemplateEncoding) and CR LF line ends; characters its encoding cannot
+// hold become numeric character references.
+//
+// The page is written beside its target and moved into place only when the
+// merge succeeds, so a failure leaves a previous page as it was and a page
+// path naming the template itself is safe.
+//
+// Returns the number of template lines read, or -1 when the template cannot
+// be read, the page cannot be written, or two recognised items on one line
+// overlap.
+qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
+                    ArticleFields& fields);
+
+// The image tag of a picture slot: "" without a source; otherwise
+// <IMG BORDER="border" SRC="source" ALT="altText">, ALT only when the text is
+// not empty, the whole wrapped in <A HREF="link">…</A> when there is a link.
+// A double quote inside a value is written as &quot;.
+QString MakeImageTag(const QString& source, const QString& altText, const QString& border,
+                     const QString& link);
+
+} // namespace basExportAsHTML

@@ -1,0 +1,89 @@
+#include "page/basTransformHTML.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using basTransformHTML::AddHTMLTag;
+using basTransformHTML::ExtractBODYSource;
+
+namespace {
+
+struct ExtractCase {
+    const char* name;
+    QString document;
+    QString fragment;
+
+    friend void PrintTo(const ExtractCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ExtractBODYSourceCases : public ::testing::TestWithParam<ExtractCase> {};
+
+TEST_P(ExtractBODYSourceCases, YieldsTheFragment)
+{
+    const QString document = GetParam().document;
+    EXPECT_EQ(ExtractBODYSource(document), GetParam().fragment);
+    EXPECT_EQ(document, GetParam().document);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    basTransformHTML, ExtractBODYSourceCases,
+    ::testing::Values(
+        ExtractCase{"two_paragraphs", "<HTML><BODY><P>a</P><P>b</P></BODY></HTML>",
+                    "a<BR><BR>\r\nb"},
+        ExtractCase{"paragraphs_on_their_own_lines",
+                    "<BODY>\r\n<P>one</P>\r\n<P>two</P>\r\n</BODY>", "one<BR><BR>\r\ntwo"},
+        ExtractCase{"editor_document",
+                    "<HTML><HEAD>\r\n<TITLE></TITLE></HEAD>\r\n<BODY>\r\n<P>一</P>\r\n"
+                    "<P>二</P>\r\n<P>三</P></BODY></HTML>",
+                    "一<BR><BR>\r\n二<BR><BR>\r\n三"},
+        // Row 3 ("<P></P>") runs before row 7 ("</P><P>"), so the empty
+        // paragraph is replaced and the boundaries around it are left.
+        ExtractCase{"empty_paragraph_between_two", "<BODY><P>a</P><P></P><P>b</P></BODY>",
+                    "a</P><BR><BR>\r\n<P>b"},
+        ExtractCase{"lower_case_paragraphs_have_no_closing_P", "<BODY><p>a</p></BODY>", ""},
+        ExtractCase{"mixed_case_boundaries", "<BODY><P>a</p><P>b</P>\r\n<p>c</P></BODY>",
+                    "a<BR><BR>\r\nb<BR><BR>\r\nc"},
+        ExtractCase{"no_paragraph", "<BODY>text</BODY>", ""},
+        ExtractCase{"no_body_at_all", "<P>a</P>", ""},
+        ExtractCase{"body_not_closed", "<BODY><P>a</P>", ""},
+        ExtractCase{"runs_to_the_last_closing_body", "<BODY><P>a</P></BODY><P>b</P></BODY>",
+                    "a</P></BODY><P>b"},
+        // Without "<BODY>" the inner text starts at the sixth character.
+        ExtractCase{"closing_body_without_opening", "<HTML><P>x</P></BODY>", "<P>x"},
+        ExtractCase{"text_before_first_tag_end_is_dropped", "<BODY>ab<P class=\"c\">x</P></BODY>",
+                    "x"},
+        ExtractCase{"only_the_last_closing_P_goes", "<BODY><P>a</P>b</P></BODY>", "a</P>b"},
+        ExtractCase{"empty_document", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(basTransformHTML, AddHTMLTagWritesEightLinesWithoutAFinalLineEnd)
+{
+    EXPECT_EQ(AddHTMLTag(QString()),
+              QStringLiteral("<HTML>\r\n<HEAD>\r\n<TITLE></TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
+                             "<P></P>\r\n</BODY>\r\n</HTML>"));
+    EXPECT_EQ(AddHTMLTag(QStringLiteral("a\r\nb<BR>")),
+              QStringLiteral("<HTML>\r\n<HEAD>\r\n<TITLE></TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
+                             "<P>a\r\nb<BR></P>\r\n</BODY>\r\n</HTML>"));
+}
+
+TEST(basTransformHTML, ExtractGivesBackWhatAddHTMLTagWrapped)
+{
+    const QStringList unchanged = {
+        QString(),
+        QStringLiteral("本文"),
+        QStringLiteral("a<BR><BR>\r\nb"),
+        QStringLiteral("x</P>y"), // the wrapper's own "</P>" is the last one
+        QStringLiteral("<B>bold</B> and <A HREF=\"x.html\">link</A>"),
+        QStringLiteral("<BODY>inner</BODY>"),
+    };
+    for (const QString& fragment : unchanged)
+        EXPECT_EQ(ExtractBODYSource(AddHTMLTag(fragment)), fragment) << fragment.toStdString();
+
+    EXPECT_EQ(ExtractBODYSource(AddHTMLTag(QStringLiteral("x</P><P>y"))),
+              QStringLiteral("x<BR><BR>\r\ny"));
+    EXPECT_EQ(ExtractBODYSource(AddHTMLTag(QStringLiteral("x</p>\r\n<p>y"))),
+              QStringLiteral("x<BR><BR>\r\ny"));
+}
+
+} // namespace
