@@ -22,7 +22,8 @@ std::optional<QDateTime> parseDateText(const QString& text);
 // Formats with the classic format language: yyyy yy y m mm mmm mmmm d dd ddd
 // dddd aaa aaaa w ww q g gg ggg e ee h hh n nn s ss, "/" and ":" separators,
 // "\"-escaped and quoted literals; other characters stand for themselves.
-// Weeks start on Sunday and week 1 holds 1 January.
+// "m" and "mm" right after an hour are minutes. Weeks start on Sunday and
+// week 1 holds 1 January. An invalid date gives an empty text.
 QString formatDateTime(const QDateTime& value, const QString& format);
 
 // Reads the text as a date and formats it; nullopt when the text is no date.
