@@ -7,7 +7,7 @@ constexpr qint64 kChunkSize = 1 << 16;
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 } // namespace
 
-TextLineReader::TextLineReader(TextEncoding encoding) : m_encoding(encoding) {}
+TextLineReader::TextLineReader(TextEncoding encoding) : m_encoding(encoding), m_codec(encoding) {}
 
 bool TextLineReader::open(const QString& path)
 {
@@ -110,12 +110,12 @@ bool TextLineReader::readLine(QString& line)
     QByteArray raw;
     if (!readRawLine(raw))
         return false;
-    line = decodeText(raw, m_encoding);
+    line = m_codec.decode(raw);
     return true;
 }
 
 TextLineWriter::TextLineWriter(TextEncoding encoding, Unencodable policy)
-    : m_encoding(encoding), m_policy(policy)
+    : m_codec(encoding, policy)
 {
 }
 
@@ -169,12 +169,12 @@ bool TextLineWriter::writeByteOrderMark()
 
 bool TextLineWriter::write(const QString& text)
 {
-    return writeRaw(encodeText(text, m_encoding, m_policy));
+    return writeRaw(m_codec.encode(text));
 }
 
 bool TextLineWriter::writeLine(const QString& line)
 {
-    return writeRaw(encodeText(line, m_encoding, m_policy) + "\r\n");
+    return writeRaw(m_codec.encode(line) + "\r\n");
 }
 
 bool TextLineWriter::commit()

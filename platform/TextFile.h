@@ -37,6 +37,7 @@ private:
     bool fill();
 
     TextEncoding m_encoding;
+    TextCodec m_codec;
     QFile m_file;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
@@ -70,8 +71,7 @@ public:
 private:
     QIODevice* device() const;
 
-    TextEncoding m_encoding;
-    Unencodable m_policy;
+    TextCodec m_codec;
     std::unique_ptr<QSaveFile> m_saveFile;
     std::unique_ptr<QFile> m_directFile;
     bool m_error = false;

@@ -1,5 +1,5 @@
-#include "platform/TextEncoding.h"
 #include "platform/TextFile.h"
+#include "platform/TextEncoding.h"
 
 #include "TempDir.h"
 
@@ -42,11 +42,9 @@ TEST_P(LineEnds, SplitsAsTheReaderPromises)
 INSTANTIATE_TEST_SUITE_P(
     TextLineReader, LineEnds,
     ::testing::Values(
-        LineEndCase{"empty_file", "", {}},
-        LineEndCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
+        LineEndCase{"empty_file", "", {}}, LineEndCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
         LineEndCase{"last_line_without_ending", "a\r\nb", {"a", "b"}},
-        LineEndCase{"lone_lf", "a\nb\n", {"a", "b"}},
-        LineEndCase{"lone_cr", "a\rb\r", {"a", "b"}},
+        LineEndCase{"lone_lf", "a\nb\n", {"a", "b"}}, LineEndCase{"lone_cr", "a\rb\r", {"a", "b"}},
         LineEndCase{"mixed", "a\r\n\nb\r\rc", {"a", "", "b", "", "c"}},
         LineEndCase{"empty_lines", "\r\n\r\n", {"", ""}},
         LineEndCase{"lf_cr_is_two_ends", "a\n\rb", {"a", "", "b"}},
@@ -217,6 +215,64 @@ TEST(Cp932Mapping, EverySingleByteRoundTrips)
         const QByteArray bytes(1, char(byte));
         const QString text = decodeText(bytes, TextEncoding::Cp932);
         EXPECT_EQ(encodeText(text, TextEncoding::Cp932), bytes) << "byte " << byte;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextCodec, GivesTheSameResultsAsTheFreeFunctionsAcrossCalls)
+{
+    // Unencodable characters and broken byte sequences between ordinary
+    // text: nothing may carry over from one call to the next.
+    const QList<QString> texts = {QStringLiteral("日付"),
+                                  QStringLiteral("a😀é"),
+                                  QStringLiteral("本文①～"),
+                                  QString(),
+                                  QStringLiteral("x\u0000y"),
+                                  QStringLiteral("\xFEFF"),
+                                  QString(QChar(0xD800)) + QStringLiteral("a")};
+    const QList<QByteArray> bytes = {"\x93\xfa",     "\x93",     "ab\xff\x80",   "\x81\x60", "",
+                                     "\x93\xfa\x93", "\x81\x0a", "\x87\x40\x82", "\x93\xfa"};
+    for (TextEncoding encoding : {TextEncoding::Cp932, TextEncoding::Utf8}) {
+        for (Unencodable policy : {Unencodable::QuestionMark, Unencodable::NumericReference}) {
+            TextCodec codec(encoding, policy);
+            for (const QString& text : texts)
+                EXPECT_EQ(codec.encode(text), encodeText(text, encoding, policy))
+                    << text.toStdString();
+            for (const QByteArray& raw : bytes)
+                EXPECT_EQ(codec.decode(raw), decodeText(raw, encoding)) << raw.toHex().data();
+        }
+    }
+}
+
+TEST(TextCodec, EncodesEveryCharacterAsTheConverterDoes)
+{
+    TextCodec codec(TextEncoding::Cp932, Unencodable::NumericReference);
+    for (char32_t unit = 0; unit < 0x10000; ++unit) {
+        const QString text = QStringLiteral("a") + QChar(char16_t(unit)) + QStringLiteral("日");
+        ASSERT_EQ(codec.encode(text),
+                  encodeText(text, TextEncoding::Cp932, Unencodable::NumericReference))
+            << "U+" << std::hex << quint32(unit);
+    }
+}
+
+TEST(TextCodec, DecodesEveryByteAndPairAsTheConverterDoes)
+{
+    TextCodec codec(TextEncoding::Cp932);
+    for (int first = 0; first < 0x100; ++first) {
+        const QByteArray alone(1, char(first));
+        ASSERT_EQ(codec.decode(alone), decodeText(alone, TextEncoding::Cp932))
+            << "byte " << std::hex << first;
+        if (first < 0x80)
+            continue;
+        for (int second = 0; second < 0x100; ++second) {
+            QByteArray bytes("a");
+            bytes.append(char(first)).append(char(second)).append("b");
+            ASSERT_EQ(codec.decode(bytes), decodeText(bytes, TextEncoding::Cp932))
+                << "bytes " << std::hex << first << ' ' << second;
+        }
     }
 }
 
