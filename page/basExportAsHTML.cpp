@@ -5,6 +5,8 @@
 
 #include "platform/TextFile.h"
 
+#include <QStringMatcher>
+
 #include <array>
 #include <optional>
 
@@ -40,12 +42,20 @@ class MergeValues {
 public:
     MergeValues(const basVariables& vars, ArticleFields& fields) : m_vars(vars), m_fields(fields)
     {
-        for (int row = kTitleRow + 1; row < kTableRows; ++row)
+        for (int row = kTitleRow + 1; row < kTableRows; ++row) {
             m_placeholders[row] =
                 QLatin1Char('[') + vars.document.sectionName(sectionOfRow(row)) + QLatin1Char(']');
+            m_placeholderMatchers[row].setPattern(m_placeholders[row]);
+        }
     }
 
     const QString& placeholder(int row) const { return m_placeholders[row]; }
+    // 1-based position of the first occurrence of the row's placeholder, 0
+    // when there is none.
+    qsizetype placeholderPosition(int row, const QString& line) const
+    {
+        return m_placeholderMatchers[row].indexIn(line) + 1;
+    }
 
     // The recognised text decides the value: the title tags first, then the
     // placeholders of sections 1 to 11, the first equal one winning.
@@ -104,6 +114,7 @@ private:
     const basVariables& m_vars;
     ArticleFields& m_fields;
     std::array<QString, kTableRows> m_placeholders;
+    std::array<QStringMatcher, kTableRows> m_placeholderMatchers;
     std::array<std::optional<QString>, kTableRows> m_values;
 };
 
@@ -111,12 +122,14 @@ private:
 // Each search is exact and finds the first occurrence only.
 int recognise(const QString& line, const MergeValues& values, PlaceholderTable& table)
 {
+    static const QStringMatcher titleTagUpper(kTitleTagUpper);
+    static const QStringMatcher titleTagLower(kTitleTagLower);
     int count = 0;
-    qsizetype position = line.indexOf(kTitleTagUpper) + 1;
+    qsizetype position = titleTagUpper.indexIn(line) + 1;
     if (position >= 1) {
         table[kTitleRow] = {position, kTitleTagUpper};
         ++count;
-    } else if ((position = line.indexOf(kTitleTagLower) + 1) >= 1) {
+    } else if ((position = titleTagLower.indexIn(line) + 1) >= 1) {
         table[kTitleRow] = {position, kTitleTagLower};
         ++count;
     }
@@ -124,7 +137,7 @@ int recognise(const QString& line, const MergeValues& values, PlaceholderTable& 
     if (!line.contains(QLatin1Char('[')))
         return count;
     for (int row = kTitleRow + 1; row < kTableRows; ++row) {
-        position = line.indexOf(values.placeholder(row)) + 1;
+        position = values.placeholderPosition(row, line);
         if (position >= 1) {
             table[row] = {position, values.placeholder(row)};
             ++count;
