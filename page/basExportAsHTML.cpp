@@ -201,19 +201,26 @@ bool mergeLine(const QString& line, const PlaceholderTable& table, int count, Me
 } // namespace
 
 qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
-                    ArticleFields& fields)
+                    ArticleFields& fields, MergeFailure& failure)
 {
+    using Kind = MergeFailure::Kind;
+    failure = MergeFailure();
+    const auto fail = [&failure](Kind kind, qint32 line = 0) {
+        failure = {kind, line};
+        return -1;
+    };
+
     const std::optional<TextEncoding> encoding = DetectTemplateEncoding(templatePath);
     if (!encoding)
-        return -1;
+        return fail(Kind::TemplateUnreadable);
     TextLineReader reader(*encoding);
     if (!reader.open(templatePath))
-        return -1;
+        return fail(Kind::TemplateUnreadable);
     TextLineWriter writer(*encoding, Unencodable::NumericReference);
     if (!writer.open(pagePath, TextLineWriter::Commit::Atomic))
-        return -1;
+        return fail(Kind::PageUnwritable);
     if (reader.hadByteOrderMark() && !writer.writeByteOrderMark())
-        return -1;
+        return fail(Kind::PageUnwritable);
 
     MergeValues values(vars, fields);
     qint32 linesRead = 0;
@@ -221,7 +228,7 @@ qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const 
     QString merged;
     while (!reader.atEnd()) {
         if (!reader.readLine(line))
-            return -1;
+            return fail(Kind::TemplateUnreadable, linesRead + 1);
         ++linesRead;
         PlaceholderTable table;
         const int count = recognise(line, values, table);
@@ -230,18 +237,27 @@ qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const 
         } else {
             bool endsLine = false;
             if (!mergeLine(line, table, count, values, merged, endsLine))
-                return -1;
+                return fail(Kind::Overlap, linesRead);
             if (endsLine)
                 writer.writeLine(merged);
             else
                 writer.write(merged);
         }
         if (writer.hasError())
-            return -1;
+            return fail(Kind::PageUnwritable);
     }
     if (reader.hasError())
-        return -1;
-    return writer.commit() ? linesRead : -1;
+        return fail(Kind::TemplateUnreadable, linesRead + 1);
+    if (!writer.commit())
+        return fail(Kind::PageUnwritable);
+    return linesRead;
+}
+
+qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
+                    ArticleFields& fields)
+{
+    MergeFailure failure;
+    return ExportAsHTML(templatePath, pagePath, vars, fields, failure);
 }
 
 QString MakeImageTag(const QString& source, const QString& altText, const QString& border,

@@ -28,6 +28,22 @@ namespace basExportAsHTML {
 qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
                     ArticleFields& fields);
 
+// Why a merge returned -1, for callers that tell the user.
+struct MergeFailure {
+    enum class Kind {
+        None,
+        TemplateUnreadable, // cannot be opened, or a read failed
+        PageUnwritable,     // cannot be created, written or moved into place
+        Overlap,            // two recognised items overlap on a line
+    };
+    Kind kind = Kind::None;
+    qint32 line = 0; // the template line of an overlap or a failed read
+};
+
+// ExportAsHTML that also says why it failed.
+qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
+                    ArticleFields& fields, MergeFailure& failure);
+
 // The image tag of a picture slot: "" without a source; otherwise
 // <IMG BORDER="border" SRC="source" ALT="altText">, ALT only when the text is
 // not empty, the whole wrapped in <A HREF="link">…</A> when there is a link.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using basExportAsHTML::ExportAsHTML;
+using basExportAsHTML::MergeFailure;
 
 namespace {
 
@@ -222,12 +223,14 @@ TEST_F(ExportAsHTMLTest, OverlappingItemsFailAndKeepThePreviousPage)
         basVariables before = vars;
         vars.document.sectionName(overlap.section) = overlap.sectionName;
         dir.write(QStringLiteral("page.html"), "previous page");
-        QByteArray page;
-        EXPECT_EQ(merge(cp932(QStringLiteral("first line\r\n") + overlap.line +
-                              QStringLiteral("\r\nlast")),
-                        page),
-                  -1);
-        EXPECT_EQ(page, QByteArray("previous page"));
+        const QString templatePath =
+            dir.write(QStringLiteral("tpl.html"), cp932(QStringLiteral("first line\r\n") +
+                                                        overlap.line + QStringLiteral("\r\nlast")));
+        MergeFailure failure;
+        EXPECT_EQ(ExportAsHTML(templatePath, pagePath(), vars, fields, failure), -1);
+        EXPECT_EQ(failure.kind, MergeFailure::Kind::Overlap);
+        EXPECT_EQ(failure.line, 2);
+        EXPECT_EQ(TempDir::read(pagePath()), QByteArray("previous page"));
         EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(u' ').toStdString();
         vars = before;
     }
@@ -242,11 +245,17 @@ TEST_F(ExportAsHTMLTest, ItemRightAfterAnotherIsNoOverlap)
 
 TEST_F(ExportAsHTMLTest, MissingTemplateFailsWithoutTouchingThePage)
 {
-    EXPECT_EQ(ExportAsHTML(dir.path(QStringLiteral("missing.html")), pagePath(), vars, fields), -1);
+    MergeFailure failure;
+    EXPECT_EQ(
+        ExportAsHTML(dir.path(QStringLiteral("missing.html")), pagePath(), vars, fields, failure),
+        -1);
+    EXPECT_EQ(failure.kind, MergeFailure::Kind::TemplateUnreadable);
     EXPECT_FALSE(QFile::exists(pagePath()));
 
     dir.write(QStringLiteral("page.html"), "previous page");
-    EXPECT_EQ(ExportAsHTML(dir.path(), pagePath(), vars, fields), -1) << "a folder as template";
+    EXPECT_EQ(ExportAsHTML(dir.path(), pagePath(), vars, fields, failure), -1)
+        << "a folder as template";
+    EXPECT_EQ(failure.kind, MergeFailure::Kind::TemplateUnreadable);
     EXPECT_EQ(TempDir::read(pagePath()), QByteArray("previous page"));
 }
 
@@ -254,13 +263,25 @@ TEST_F(ExportAsHTMLTest, UnwritablePageFails)
 {
     const QString templatePath = dir.write(QStringLiteral("tpl.html"), "<P>x</P>\r\n");
     const QString notAFolder = dir.write(QStringLiteral("file"), "x");
-    EXPECT_EQ(ExportAsHTML(templatePath, notAFolder + QStringLiteral("/page.html"), vars, fields),
-              -1);
-    EXPECT_EQ(
-        ExportAsHTML(templatePath, dir.path(QStringLiteral("no/such/page.html")), vars, fields),
-        -1);
-    EXPECT_EQ(ExportAsHTML(templatePath, QString(), vars, fields), -1);
-    EXPECT_EQ(ExportAsHTML(templatePath, dir.path(), vars, fields), -1) << "a folder as page";
+    const QStringList unwritable = {
+        notAFolder + QStringLiteral("/page.html"), dir.path(QStringLiteral("no/such/page.html")),
+        QString(),
+        dir.path(), // a folder
+    };
+    for (const QString& page : unwritable) {
+        MergeFailure failure;
+        EXPECT_EQ(ExportAsHTML(templatePath, page, vars, fields, failure), -1)
+            << page.toStdString();
+        EXPECT_EQ(failure.kind, MergeFailure::Kind::PageUnwritable) << page.toStdString();
+    }
+}
+
+TEST_F(ExportAsHTMLTest, SuccessReportsNoFailure)
+{
+    const QString templatePath = dir.write(QStringLiteral("tpl.html"), "<P>x</P>\r\n");
+    MergeFailure failure{MergeFailure::Kind::Overlap, 3};
+    EXPECT_EQ(ExportAsHTML(templatePath, pagePath(), vars, fields, failure), 1);
+    EXPECT_EQ(failure.kind, MergeFailure::Kind::None);
 }
 
 TEST_F(ExportAsHTMLTest, PageMayReplaceItsOwnTemplate)
