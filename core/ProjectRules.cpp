@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <limits>
 
 bool NamesExistingFile(const QString& path)
 {
@@ -41,7 +42,16 @@ double NumberValue(const QString& text)
 
 qint64 RoundHalfEven(double value)
 {
-    return qint64(std::nearbyint(value)); // the default rounding mode is to nearest, ties to even
+    // The default rounding mode is to nearest, ties to even. Values beyond
+    // the range (a long run of digits reads as infinity) saturate instead of
+    // overflowing the conversion.
+    const double rounded = std::nearbyint(value);
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    if (rounded >= kLimit)
+        return std::numeric_limits<qint64>::max();
+    if (rounded < -kLimit)
+        return std::numeric_limits<qint64>::min();
+    return qint64(rounded);
 }
 
 namespace basGetDirectory {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TEST(NumberValue, ReadsTheLeadingNumber)
@@ -27,6 +29,17 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
     EXPECT_EQ(RoundHalfEven(-1.5), -2);
     EXPECT_EQ(RoundHalfEven(1.4), 1);
     EXPECT_EQ(RoundHalfEven(1.6), 2);
+}
+
+TEST(RoundHalfEven, SaturatesBeyondTheRange)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    EXPECT_EQ(RoundHalfEven(1e300), max);
+    EXPECT_EQ(RoundHalfEven(std::numeric_limits<double>::infinity()), max);
+    EXPECT_EQ(RoundHalfEven(-std::numeric_limits<double>::infinity()), min);
+    EXPECT_EQ(RoundHalfEven(-9223372036854775808.0), min);
+    EXPECT_EQ(RoundHalfEven(NumberValue(QString(400, QLatin1Char('9')))), max);
 }
 
 TEST(GetDirectory, FolderOfAnExistingFileOnly)
