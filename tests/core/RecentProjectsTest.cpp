@@ -2,7 +2,7 @@
 
 #include "platform/SettingsStore.h"
 
-#include <QFile>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -47,14 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RecentProjects, SavedEntriesLoadBackAndAbsentKeysAreEmpty)
 {
-    SettingsStore settings(QStringLiteral("folvane-recent-test"));
+    // A fresh store name per run: the store writes itself back when destroyed.
+    SettingsStore settings(QStringLiteral("folvane-recent-test-") +
+                           QUuid::createUuid().toString(QUuid::WithoutBraces));
     EXPECT_EQ(RecentProjects::load(settings), entries("", "", "", ""));
     RecentProjects::save(settings, entries("/a.fvp", "", "/記事.fvp", "/d.fvp"));
     EXPECT_EQ(RecentProjects::load(settings), entries("/a.fvp", "", "/記事.fvp", "/d.fvp"));
     EXPECT_EQ(
         settings.GetSetting(QStringLiteral("RecentFileList"), QStringLiteral("RecentProject2")),
         QStringLiteral("/記事.fvp"));
-    QFile::remove(settings.fileName());
 }
 
 } // namespace

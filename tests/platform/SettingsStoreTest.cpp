@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@ namespace {
 
 TEST(SettingsStore, DefaultWhenAbsentAndValuesReadBack)
 {
-    const QString name = QStringLiteral("folvane-settings-test");
+    // A fresh store name per run: the store writes itself back when destroyed.
+    const QString name =
+        QStringLiteral("folvane-settings-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
         SettingsStore store(name);
         EXPECT_EQ(store.GetSetting(QStringLiteral("WindowStatus"), QStringLiteral("Height"),
@@ -34,7 +37,6 @@ TEST(SettingsStore, DefaultWhenAbsentAndValuesReadBack)
     EXPECT_EQ(again.GetSetting(QStringLiteral("ExternalProgram"), QStringLiteral("Editor"),
                                QStringLiteral("default")),
               QString());
-    QFile::remove(again.fileName());
 }
 
 } // namespace
