@@ -3,8 +3,13 @@
 #include <QVariant>
 #include <QWebEngineView>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+
+class FindDialog;
 
 // Command numbers of the editing component.
 enum DhtmlCommand : int {
@@ -61,6 +66,26 @@ public:
     // the timeout) until then.
     bool isReady() const;
     void waitUntilReady();
+
+    // How long the operations above wait for the page before raising
+    // EditorTimeout.
+    void setTimeout(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds timeout() const;
+
+    // Asks for the address of DECMD_HYPERLINK, given the proposed one; nothing
+    // means the user cancelled. The default shows a small modal dialog.
+    using LinkPrompt =
+        std::function<std::optional<QString>(QWidget* parent, const QString& proposed)>;
+    void setLinkPrompt(LinkPrompt prompt);
+
+    // The dialog of DECMD_FINDTEXT; null until the command first shows it.
+    FindDialog* findDialog() const;
+
+    // Size in twips.
+    void setWidthTwips(int twips);
+    void setHeightTwips(int twips);
+    int widthTwips() const;
+    int heightTwips() const;
 
 Q_SIGNALS:
     // The editor received the keyboard focus.

@@ -1,0 +1,510 @@
+// Editing runtime of the rich-text editor. It is injected into every document
+// the editor loads, in an isolated script world, and is the only script that
+// runs there: the C++ side calls window.folvaneEditor and hears back through
+// the web channel object "folvaneBridge".
+(function () {
+    'use strict';
+    if (window.folvaneEditor)
+        return;
+
+    const CRLF = '\r\n';
+
+    // Elements written on a line of their own and never wrapped in a paragraph.
+    const BLOCK = new Set([
+        'ADDRESS', 'ARTICLE', 'ASIDE', 'BLOCKQUOTE', 'CAPTION', 'CENTER', 'DD', 'DETAILS',
+        'DIALOG', 'DIR', 'DIV', 'DL', 'DT', 'FIELDSET', 'FIGCAPTION', 'FIGURE', 'FOOTER',
+        'FORM', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'HEADER', 'HGROUP', 'HR', 'LEGEND', 'LI',
+        'LISTING', 'MAIN', 'MENU', 'NAV', 'OL', 'P', 'PLAINTEXT', 'PRE', 'SECTION', 'SUMMARY',
+        'TABLE', 'TBODY', 'TD', 'TFOOT', 'TH', 'THEAD', 'TR', 'UL', 'XMP',
+    ]);
+    const VOID = new Set([
+        'AREA', 'BASE', 'BR', 'COL', 'EMBED', 'HR', 'IMG', 'INPUT', 'KEYGEN', 'LINK', 'META',
+        'PARAM', 'SOURCE', 'TRACK', 'WBR',
+    ]);
+    // Elements whose text is written as it stands, without entities.
+    const RAW_TEXT = new Set(['SCRIPT', 'STYLE', 'XMP', 'IFRAME', 'NOEMBED', 'NOFRAMES', 'PLAINTEXT']);
+    // Elements that show nothing in the body; alone they do not make a paragraph.
+    const NEUTRAL = new Set(['SCRIPT', 'STYLE', 'LINK', 'META', 'TEMPLATE', 'BASE', 'TITLE']);
+    // Inline wrappers that leave a paragraph empty when they hold nothing visible.
+    const WRAPPER = new Set([
+        'A', 'ABBR', 'B', 'BDI', 'BDO', 'BIG', 'CITE', 'CODE', 'DEL', 'DFN', 'EM', 'FONT', 'I',
+        'INS', 'KBD', 'MARK', 'Q', 'S', 'SAMP', 'SMALL', 'SPAN', 'STRIKE', 'STRONG', 'SUB',
+        'SUP', 'TT', 'U', 'VAR',
+    ]);
+    const PRESERVE_WHITESPACE = new Set(['PRE', 'LISTING', 'XMP', 'PLAINTEXT', 'TEXTAREA']);
+
+    const HTML_SPACE = /^[ \t\n\r\f]*$/;
+    const BLANK = /^[ \t\n\r\f\u00a0]*$/;
+
+    const tagOf = (node) => node.tagName.toUpperCase();
+    const isElement = (node) => node.nodeType === Node.ELEMENT_NODE;
+    const isText = (node) => node.nodeType === Node.TEXT_NODE;
+    const isBlock = (node) => isElement(node) && BLOCK.has(tagOf(node));
+
+    // The generation number of the document, written into it by the C++ side.
+    const marker = document.querySelector('meta[name="folvane-load"]');
+    const generation = marker ? Number(marker.content) : -1;
+    let loaded = false;
+
+    // ---- web channel -----------------------------------------------------
+
+    let bridge = null;
+    let changePending = false;
+
+    function notifyChanged() {
+        if (bridge)
+            bridge.userChanged();
+        else
+            changePending = true;
+    }
+
+    if (typeof QWebChannel === 'function' && window.qt && qt.webChannelTransport) {
+        new QWebChannel(qt.webChannelTransport, (channel) => {
+            bridge = channel.objects.folvaneBridge || null;
+            if (bridge && changePending) {
+                changePending = false;
+                bridge.userChanged();
+            }
+        });
+    }
+
+    // ---- structure ---------------------------------------------------------
+
+    // A whitespace-only text node between two block boundaries shows nothing.
+    function isIgnorableSpace(node) {
+        if (!isText(node) || !HTML_SPACE.test(node.data))
+            return false;
+        const parent = node.parentNode;
+        if (parent && isElement(parent) && PRESERVE_WHITESPACE.has(tagOf(parent)))
+            return false;
+        const before = node.previousSibling;
+        const after = node.nextSibling;
+        return (!before || isBlock(before)) && (!after || isBlock(after));
+    }
+
+    // True when a run of inline nodes shows something and so needs a paragraph.
+    function isSignificantRun(nodes) {
+        return nodes.some((node) => {
+            if (isText(node))
+                return !HTML_SPACE.test(node.data);
+            return isElement(node) && !NEUTRAL.has(tagOf(node));
+        });
+    }
+
+    // Nothing visible inside: no text but spaces, at most the one line break the
+    // engine keeps in an empty paragraph, and only inline wrappers around it.
+    function isEmptyContent(nodes) {
+        let breaks = 0;
+        const visit = (node) => {
+            if (isText(node))
+                return BLANK.test(node.data);
+            if (!isElement(node))
+                return true;
+            const tag = tagOf(node);
+            if (tag === 'BR')
+                return ++breaks <= 1;
+            if (!WRAPPER.has(tag))
+                return false;
+            return Array.prototype.every.call(node.childNodes, visit);
+        };
+        return nodes.every(visit);
+    }
+
+    // Calls onRun for every run of consecutive inline children and onBlock for
+    // every block child, in document order.
+    function forEachRunAndBlock(container, onRun, onBlock) {
+        let run = [];
+        const flush = () => {
+            if (run.length)
+                onRun(run);
+            run = [];
+        };
+        for (const child of Array.from(container.childNodes)) {
+            if (isBlock(child)) {
+                flush();
+                onBlock(child);
+            } else {
+                run.push(child);
+            }
+        }
+        flush();
+    }
+
+    // Text never sits directly in the body, and empty paragraphs hold the line
+    // break the engine expects, so the caret can enter them.
+    function normaliseBody(body) {
+        forEachRunAndBlock(body, (run) => {
+            if (!isSignificantRun(run))
+                return;
+            const paragraph = document.createElement('p');
+            body.insertBefore(paragraph, run[0]);
+            for (const node of run)
+                paragraph.appendChild(node);
+        }, () => {});
+        for (const paragraph of Array.from(body.querySelectorAll('p'))) {
+            if (isEmptyContent(Array.from(paragraph.childNodes)))
+                paragraph.replaceChildren(document.createElement('br'));
+        }
+        if (!Array.prototype.some.call(body.childNodes, (node) => isBlock(node)))
+            body.appendChild(emptyParagraph());
+    }
+
+    function emptyParagraph() {
+        const paragraph = document.createElement('p');
+        paragraph.appendChild(document.createElement('br'));
+        return paragraph;
+    }
+
+    // ---- serialised form ---------------------------------------------------
+
+    const TEXT_ENTITIES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '\u00a0': '&nbsp;' };
+    const ATTRIBUTE_ENTITIES = { '&': '&amp;', '"': '&quot;', '\u00a0': '&nbsp;' };
+    const escapeText = (text) => text.replace(/[&<>\u00a0]/g, (c) => TEXT_ENTITIES[c]);
+    const escapeAttribute = (text) => text.replace(/[&"\u00a0]/g, (c) => ATTRIBUTE_ENTITIES[c]);
+
+    function startTag(element) {
+        let tag = '<' + tagOf(element);
+        for (const attribute of Array.from(element.attributes))
+            tag += ' ' + attribute.name.toLowerCase() + '="' + escapeAttribute(attribute.value) + '"';
+        return tag + '>';
+    }
+
+    // Writes a node; lineBreaks puts CR LF before every block element.
+    function writeNode(node, out, lineBreaks) {
+        if (isText(node)) {
+            const parent = node.parentNode;
+            const raw = parent && isElement(parent) && RAW_TEXT.has(tagOf(parent));
+            if (!isIgnorableSpace(node))
+                out.push(raw ? node.data : escapeText(node.data));
+            return;
+        }
+        if (node.nodeType === Node.COMMENT_NODE) {
+            out.push('<!--', node.data, '-->');
+            return;
+        }
+        if (!isElement(node))
+            return;
+        const tag = tagOf(node);
+        if (lineBreaks && BLOCK.has(tag))
+            out.push(CRLF);
+        out.push(startTag(node));
+        if (VOID.has(tag))
+            return;
+        if (tag === 'P' && isEmptyContent(Array.from(node.childNodes))) {
+            out.push('&nbsp;');
+        } else {
+            const children = tag === 'TEMPLATE' ? node.content.childNodes : node.childNodes;
+            for (const child of Array.from(children))
+                writeNode(child, out, lineBreaks);
+        }
+        out.push('</', tag, '>');
+    }
+
+    // The body's content: blocks on lines of their own, every run of inline
+    // content in a paragraph of its own.
+    function writeBodyContent(container, out) {
+        forEachRunAndBlock(container, (run) => {
+            if (isSignificantRun(run)) {
+                out.push(CRLF, '<P>');
+                if (isEmptyContent(run))
+                    out.push('&nbsp;');
+                else
+                    for (const node of run)
+                        writeNode(node, out, true);
+                out.push('</P>');
+            } else {
+                for (const node of run)
+                    if (!isText(node))
+                        writeNode(node, out, true);
+            }
+        }, (block) => writeNode(block, out, true));
+    }
+
+    function serialiseDocument() {
+        const head = document.head;
+        const title = head ? head.querySelector('title') : null;
+        const out = ['<HTML><HEAD>', CRLF, '<TITLE>', escapeText(title ? title.text : ''), '</TITLE>'];
+        if (head) {
+            for (const child of Array.from(head.childNodes)) {
+                if (child === title || isText(child))
+                    continue;
+                out.push(CRLF);
+                writeNode(child, out, true);
+            }
+        }
+        out.push('</HEAD>', CRLF, '<BODY>');
+        if (document.body)
+            writeBodyContent(document.body, out);
+        out.push('</BODY></HTML>');
+        return out.join('');
+    }
+
+    // ---- plain text --------------------------------------------------------
+
+    // The text of inline content: collapsed spaces, <BR> as CR LF, and the
+    // trailing line break the engine keeps at the end of a block dropped.
+    function inlineText(nodes, preserve) {
+        let text = '';
+        const visit = (node, keep) => {
+            if (isText(node)) {
+                text += keep ? node.data.replace(/\r\n|\r|\n/g, CRLF) : node.data.replace(/[ \t\n\r\f]+/g, ' ');
+                return;
+            }
+            if (!isElement(node))
+                return;
+            const tag = tagOf(node);
+            if (tag === 'BR') {
+                text += CRLF;
+                return;
+            }
+            if (NEUTRAL.has(tag))
+                return;
+            const inner = keep || PRESERVE_WHITESPACE.has(tag);
+            for (const child of Array.from(node.childNodes))
+                visit(child, inner);
+        };
+        for (const node of nodes)
+            visit(node, preserve);
+        if (text.endsWith(CRLF))
+            text = text.slice(0, -CRLF.length);
+        if (!preserve) {
+            text = text.split(CRLF)
+                       .map((line) => line.replace(/ {2,}/g, ' ').replace(/^ | $/g, ''))
+                       .join(CRLF);
+        }
+        return text.replace(/\u00a0/g, ' ');
+    }
+
+    // Every block that holds no other block gives one paragraph of text; so
+    // does every run of inline content beside blocks.
+    function collectParagraphs(container, paragraphs, preserve) {
+        forEachRunAndBlock(container, (run) => {
+            if (isSignificantRun(run))
+                paragraphs.push(inlineText(run, preserve));
+        }, (block) => {
+            const keep = preserve || PRESERVE_WHITESPACE.has(tagOf(block));
+            if (Array.prototype.some.call(block.childNodes, (node) => isBlock(node)))
+                collectParagraphs(block, paragraphs, keep);
+            else if (tagOf(block) !== 'HR')
+                paragraphs.push(inlineText(Array.from(block.childNodes), keep));
+        });
+    }
+
+    function plainText(container, preserve) {
+        const paragraphs = [];
+        collectParagraphs(container, paragraphs, preserve);
+        return paragraphs.join(CRLF);
+    }
+
+    // ---- selection ---------------------------------------------------------
+
+    function currentRange() {
+        const selection = getSelection();
+        if (!selection.rangeCount || !document.body)
+            return null;
+        const range = selection.getRangeAt(0);
+        const common = range.commonAncestorContainer;
+        if (document.body.contains(common))
+            return range;
+        // A selection made on the whole document: keep its part in the body.
+        if (!range.intersectsNode(document.body))
+            return null;
+        const inBody = document.createRange();
+        inBody.selectNodeContents(document.body);
+        return inBody;
+    }
+
+    function select(range) {
+        const selection = getSelection();
+        selection.removeAllRanges();
+        selection.addRange(range);
+    }
+
+    function enclosingLink(node) {
+        const element = isElement(node) ? node : node.parentElement;
+        const link = element ? element.closest('a[href]') : null;
+        return link && document.body.contains(link) ? link : null;
+    }
+
+    // A collapsed selection inside a link stands for the whole link.
+    function expandToLink() {
+        const range = currentRange();
+        if (!range || !range.collapsed)
+            return;
+        const link = enclosingLink(range.startContainer);
+        if (!link)
+            return;
+        const whole = document.createRange();
+        whole.selectNodeContents(link);
+        select(whole);
+    }
+
+    // Plain text and HTML of the selection, or null when nothing is selected.
+    function selectionData() {
+        const range = currentRange();
+        if (!range || range.collapsed)
+            return null;
+        const common = range.commonAncestorContainer;
+        const commonElement = isElement(common) ? common : common.parentElement;
+        const preserve = !!(commonElement && commonElement.closest('pre, listing, xmp, plaintext, textarea'));
+        const fragment = range.cloneContents();
+        const out = [];
+        for (const node of Array.from(fragment.childNodes))
+            writeNode(node, out, false);
+        let html = out.join('');
+        // Inline formatting around the whole selection goes with it.
+        for (let element = commonElement; element && element !== document.body; element = element.parentElement) {
+            if (isBlock(element))
+                break;
+            html = startTag(element) + html + '</' + tagOf(element) + '>';
+        }
+        return { text: plainText(fragment, preserve), html: html };
+    }
+
+    // ---- events ------------------------------------------------------------
+
+    document.addEventListener('input', notifyChanged, true);
+
+    function fillClipboard(event) {
+        const data = selectionData();
+        if (!data || !event.clipboardData)
+            return false;
+        event.preventDefault();
+        event.clipboardData.setData('text/plain', data.text);
+        event.clipboardData.setData('text/html', data.html);
+        return true;
+    }
+    document.addEventListener('copy', fillClipboard, true);
+    document.addEventListener('cut', (event) => {
+        if (fillClipboard(event))
+            document.execCommand('delete');
+    }, true);
+
+    // Keyboard focus on the page puts the caret into the document, at its
+    // start unless the selection is there already.
+    function placeCaret() {
+        const body = document.body;
+        const selection = getSelection();
+        if (selection.rangeCount && body.contains(selection.anchorNode) &&
+            document.activeElement === body)
+            return;
+        body.focus();
+    }
+    window.addEventListener('focus', () => {
+        if (loaded)
+            placeCaret();
+    });
+
+    function prepareEditing() {
+        const body = document.body;
+        body.contentEditable = 'true';
+        body.spellcheck = false;
+        document.execCommand('defaultParagraphSeparator', false, 'p');
+        document.execCommand('styleWithCSS', false, false);
+    }
+
+    // ---- the interface of the C++ side -------------------------------------
+
+    const SIMPLE_COMMANDS = new Set([
+        'bold', 'italic', 'underline', 'justifyCenter', 'justifyLeft', 'justifyRight',
+        'removeFormat', 'undo', 'redo', 'paste',
+    ]);
+
+    window.folvaneEditor = {
+        // Replaces the document by the given HTML and returns its serialised
+        // form. Answers with the generation only when this document is not
+        // the one the caller loads.
+        load(expected, html) {
+            if (expected !== generation)
+                return { generation: generation };
+            if (!loaded) {
+                const parsed = new DOMParser().parseFromString(html, 'text/html');
+                const root = document.adoptNode(parsed.documentElement);
+                document.replaceChild(root, document.documentElement);
+                if (!document.body || tagOf(document.body) !== 'BODY') {
+                    const body = document.createElement('body');
+                    if (document.body)
+                        root.replaceChild(body, document.body);
+                    else
+                        root.appendChild(body);
+                }
+                normaliseBody(document.body);
+                prepareEditing();
+                loaded = true;
+                if (document.hasFocus())
+                    placeCaret();
+            }
+            return { generation: generation, html: serialiseDocument() };
+        },
+
+        documentHTML() {
+            return serialiseDocument();
+        },
+
+        exec(command, argument) {
+            if (SIMPLE_COMMANDS.has(command))
+                return document.execCommand(command);
+            switch (command) {
+            case 'unlink':
+                expandToLink();
+                return document.execCommand('unlink');
+            case 'fontSize':
+                return document.execCommand('fontSize', false, String(argument));
+            case 'foreColor':
+                return document.execCommand('foreColor', false, String(argument));
+            case 'selectAll': {
+                const all = document.createRange();
+                all.selectNodeContents(document.body);
+                select(all);
+                return true;
+            }
+            }
+            return false;
+        },
+
+        // The selection as plain text and HTML, or null when nothing is selected.
+        copy() {
+            return selectionData();
+        },
+
+        cut() {
+            const data = selectionData();
+            if (data)
+                document.execCommand('delete');
+            return data;
+        },
+
+        // The address of the link at the selection, or "".
+        linkAtSelection() {
+            const range = currentRange();
+            if (!range)
+                return '';
+            let link = enclosingLink(range.startContainer);
+            if (!link) {
+                link = Array.from(document.body.querySelectorAll('a[href]'))
+                           .find((candidate) => range.intersectsNode(candidate)) || null;
+            }
+            return link ? link.getAttribute('href') : '';
+        },
+
+        // Links the selection; a collapsed selection gets the address as its
+        // text, or changes the link it stands in.
+        createLink(address) {
+            if (!currentRange())
+                return false;
+            expandToLink();
+            return document.execCommand('createLink', false, address);
+        },
+
+        find(text, matchCase, backwards) {
+            if (!text)
+                return false;
+            return window.find(text, matchCase, backwards, true, false, false, false);
+        },
+
+        selectedText() {
+            const range = currentRange();
+            return range ? range.toString() : '';
+        },
+    };
+})();
