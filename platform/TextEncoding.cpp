@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
+#include <atomic>
 #include <optional>
 
 namespace {
@@ -89,21 +91,55 @@ bool isValidUtf8(const QByteArray& bytes)
 
 namespace {
 
-// Markers in the codec's tables. Neither is a character that code page 932
-// maps to or from, and neither is a code the tables store.
-constexpr char16_t kUnknownCharacter = 0xFFFF; // not learnt yet
-constexpr char16_t kNoCharacter = 0xFFFE;      // no single character: a lead byte or invalid
-constexpr quint16 kUnknownCode = 0xFFFF;
-constexpr quint16 kNoCode = 0xFFFE; // unencodable, or not one or two bytes
+// What the code page 932 converter makes of each UTF-16 code unit, single
+// byte and byte pair, learnt the first time a codec meets it. It is a memo of
+// a fixed mapping, shared by every codec of the process so that each entry is
+// learnt once; filling it in changes no result. Entries are atomic: codecs on
+// several threads may learn the same entry at once and store the same value.
+// An entry is 0 until learnt, then kKnown with the code or character in its
+// low 16 bits, or kNone.
+constexpr quint32 kKnown = 0x10000;
+constexpr quint32 kNone = 0x20000;
 
-// The character the bytes decode to on their own, or kNoCharacter.
-char16_t decodeAlone(const char* bytes, qsizetype size)
+struct LearntCp932 {
+    std::array<std::atomic<quint32>, 0x10000> codes{}; // by UTF-16 code unit
+    std::array<std::atomic<quint32>, 0x100> byteCharacters{};
+    std::array<std::atomic<quint32>, 0x10000> pairCharacters{}; // by lead * 256 + trail
+};
+
+LearntCp932& learntCp932()
+{
+    static LearntCp932 learnt;
+    return learnt;
+}
+
+// The code of a unit on its own: one byte (below 0x100) or a lead and a
+// trail byte; kNone when it is unencodable or takes more.
+quint32 learnCode(std::atomic<quint32>& entry, char16_t unit)
+{
+    const char16_t one[] = {unit};
+    QStringEncoder encoder(kCp932Name, QStringConverter::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(QStringView(one, 1));
+    quint32 code = kNone; // a surrogate alone lands here too
+    if (!encoder.hasError() && bytes.size() == 1)
+        code = kKnown | uchar(bytes[0]);
+    else if (!encoder.hasError() && bytes.size() == 2)
+        code = kKnown | uchar(bytes[0]) << 8 | uchar(bytes[1]);
+    entry.store(code, std::memory_order_relaxed);
+    return code;
+}
+
+// The character that one or two bytes decode to on their own; kNone for a
+// lead byte alone, an invalid sequence, or anything but one character.
+quint32 learnCharacter(std::atomic<quint32>& entry, QByteArrayView bytes)
 {
     QStringDecoder decoder(kCp932Name, QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(QByteArrayView(bytes, size));
-    if (decoder.hasError() || text.size() != 1 || text[0] == QChar::ReplacementCharacter)
-        return kNoCharacter;
-    return text[0].unicode();
+    const QString text = decoder.decode(bytes);
+    quint32 character = kNone;
+    if (!decoder.hasError() && text.size() == 1 && text[0] != QChar::ReplacementCharacter)
+        character = kKnown | text[0].unicode();
+    entry.store(character, std::memory_order_relaxed);
+    return character;
 }
 
 } // namespace
@@ -113,54 +149,25 @@ TextCodec::TextCodec(TextEncoding encoding, Unencodable policy)
 {
 }
 
-quint16 TextCodec::learnCp932Code(char16_t unit)
-{
-    const char16_t one[] = {unit};
-    QStringEncoder encoder(kCp932Name, QStringConverter::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(QStringView(one, 1));
-    quint16 code = kNoCode;
-    if (encoder.hasError() || bytes.isEmpty() || bytes.size() > 2)
-        code = kNoCode; // a surrogate alone lands here too
-    else if (bytes.size() == 1)
-        code = uchar(bytes[0]);
-    else
-        code = quint16(uchar(bytes[0]) << 8 | uchar(bytes[1]));
-    m_cp932Codes[unit] = code;
-    return code;
-}
-
-char16_t TextCodec::learnByteCharacter(uchar byte)
-{
-    const char one[] = {char(byte)};
-    return m_byteCharacters[byte] = decodeAlone(one, 1);
-}
-
-char16_t TextCodec::learnPairCharacter(uchar lead, uchar trail)
-{
-    const char pair[] = {char(lead), char(trail)};
-    return m_pairCharacters[lead << 8 | trail] = decodeAlone(pair, 2);
-}
-
 QByteArray TextCodec::encode(const QString& text)
 {
     if (m_encoding == TextEncoding::Utf8)
         return encodeText(text, m_encoding, m_policy);
-    if (m_cp932Codes.empty())
-        m_cp932Codes.assign(0x10000, kUnknownCode);
+    auto& codes = learntCp932().codes;
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);
     char* out = bytes.data();
     for (const QChar c : text) {
         const char16_t unit = c.unicode();
-        quint16 code = m_cp932Codes[unit];
-        if (code == kUnknownCode)
-            code = learnCp932Code(unit);
-        // Anything the table cannot say takes the general way, which also
-        // writes unencodable characters by the policy.
-        if (code == kNoCode)
+        quint32 code = codes[unit].load(std::memory_order_relaxed);
+        if (code == 0)
+            code = learnCode(codes[unit], unit);
+        // What the table cannot say takes the general way, which also writes
+        // unencodable characters by the policy.
+        if (code == kNone)
             return encodeText(text, m_encoding, m_policy);
-        if (code > 0xFF)
+        if ((code & 0xFFFF) > 0xFF)
             *out++ = char(code >> 8);
-        *out++ = char(code & 0xFF);
+        *out++ = char(code);
     }
     bytes.truncate(out - bytes.constData());
     return bytes;
@@ -170,28 +177,27 @@ QString TextCodec::decode(const QByteArray& bytes)
 {
     if (m_encoding == TextEncoding::Utf8)
         return decodeText(bytes, m_encoding);
-    if (m_byteCharacters.empty()) {
-        m_byteCharacters.assign(0x100, kUnknownCharacter);
-        m_pairCharacters.assign(0x10000, kUnknownCharacter);
-    }
+    LearntCp932& learnt = learntCp932();
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const char* in = bytes.constData();
     const qsizetype size = bytes.size();
     for (qsizetype i = 0; i < size; ++i) {
-        const uchar byte = uchar(bytes[i]);
-        char16_t character = m_byteCharacters[byte];
-        if (character == kUnknownCharacter)
-            character = learnByteCharacter(byte);
-        if (character == kNoCharacter && i + 1 < size) {
-            const uchar trail = uchar(bytes[++i]);
-            character = m_pairCharacters[byte << 8 | trail];
-            if (character == kUnknownCharacter)
-                character = learnPairCharacter(byte, trail);
+        const uchar byte = uchar(in[i]);
+        quint32 character = learnt.byteCharacters[byte].load(std::memory_order_relaxed);
+        if (character == 0)
+            character = learnCharacter(learnt.byteCharacters[byte], QByteArrayView(in + i, 1));
+        if (character == kNone && i + 1 < size) {
+            const int pair = byte << 8 | uchar(in[i + 1]);
+            character = learnt.pairCharacters[pair].load(std::memory_order_relaxed);
+            if (character == 0)
+                character = learnCharacter(learnt.pairCharacters[pair], QByteArrayView(in + i, 2));
+            ++i;
         }
         // A broken sequence: the converter decides what it becomes.
-        if (character == kNoCharacter)
+        if (character == kNone)
             return decodeText(bytes, m_encoding);
-        *out++ = character;
+        *out++ = char16_t(character);
     }
     text.truncate(out - reinterpret_cast<const char16_t*>(text.constData()));
     return text;

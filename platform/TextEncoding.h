@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <vector>
-
 // The two encodings the program reads and writes. Code page 932 is the
 // Windows-31J mapping (～ is U+FF5E, ① is 0x8740), not plain Shift_JIS.
 enum class TextEncoding { Cp932, Utf8 };
@@ -27,8 +25,8 @@ bool isValidUtf8(const QByteArray& bytes);
 
 // encodeText and decodeText for many pieces of text in one encoding, with the
 // same results. Setting up a code page 932 converter costs more than
-// converting a line, so the codec instead learns the mapping of each
-// character and byte sequence once, on first use, and converts from that.
+// converting a line, so the codec instead converts from a table of what the
+// converter makes of each character and byte sequence, learnt on first use.
 class TextCodec {
 public:
     explicit TextCodec(TextEncoding encoding, Unencodable policy = Unencodable::QuestionMark);
@@ -37,13 +35,6 @@ public:
     QString decode(const QByteArray& bytes);
 
 private:
-    quint16 learnCp932Code(char16_t unit);
-    char16_t learnByteCharacter(uchar byte);
-    char16_t learnPairCharacter(uchar lead, uchar trail);
-
     TextEncoding m_encoding;
     Unencodable m_policy;
-    std::vector<quint16> m_cp932Codes;      // by UTF-16 code unit
-    std::vector<char16_t> m_pairCharacters; // by lead byte * 256 + trail byte
-    std::vector<char16_t> m_byteCharacters; // by byte
 };
