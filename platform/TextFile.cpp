@@ -1,6 +1,13 @@
 #include "TextFile.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr qint64 kChunkSize = 1 << 16;
@@ -114,6 +121,74 @@ bool TextLineReader::readLine(QString& line)
     return true;
 }
 
+// A new file beside the target ("folder/.name.random", hidden, and on the
+// same file system so the rename is atomic), renamed over the target in
+// commit() and removed when given up. It gets the permissions of the file it
+// replaces, or the default ones (umask applied) when there is none.
+class TextLineWriter::Replacement {
+public:
+    ~Replacement() { discard(); }
+
+    bool open(const QString& path)
+    {
+        // Like QSaveFile, replace the file a link points to, not the link.
+        const QFileInfo info(path);
+        m_finalName = QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : path);
+        struct stat existing {};
+        const bool exists = ::stat(m_finalName.constData(), &existing) == 0;
+        if (exists && !S_ISREG(existing.st_mode))
+            return false;
+        const qsizetype slash = m_finalName.lastIndexOf('/');
+        const QByteArray prefix =
+            m_finalName.left(slash + 1) + '.' + m_finalName.mid(slash + 1) + '.';
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            m_tempName = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+            const int fd =
+                ::open(m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0)
+                break;
+            if (exists)
+                ::fchmod(fd, existing.st_mode & 07777);
+            if (file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+                return true;
+            ::close(fd);
+            break;
+        }
+        discard();
+        return false;
+    }
+
+    // Closes the file (writing out what is buffered) and renames it over the
+    // target; on any failure the new file is removed and the target kept.
+    bool commit()
+    {
+        file.close();
+        const bool ok = file.error() == QFileDevice::NoError &&
+                        ::rename(m_tempName.constData(), m_finalName.constData()) == 0;
+        if (ok)
+            m_tempName.clear();
+        else
+            discard();
+        return ok;
+    }
+
+    void discard()
+    {
+        file.close();
+        if (!m_tempName.isEmpty())
+            ::unlink(m_tempName.constData());
+        m_tempName.clear();
+    }
+
+    QFile file;
+
+private:
+    QByteArray m_tempName;
+    QByteArray m_finalName;
+};
+
 TextLineWriter::TextLineWriter(TextEncoding encoding, Unencodable policy)
     : m_codec(encoding, policy)
 {
@@ -129,6 +204,8 @@ QIODevice* TextLineWriter::device() const
 {
     if (m_saveFile)
         return m_saveFile.get();
+    if (m_replacement)
+        return &m_replacement->file;
     return m_directFile.get();
 }
 
@@ -145,6 +222,9 @@ bool TextLineWriter::open(const QString& path, Commit mode)
         // instead of truncating the old file in place.
         m_saveFile->setDirectWriteFallback(false);
         m_error = !m_saveFile->open(QIODevice::WriteOnly);
+    } else if (mode == Commit::AtomicUnsynced) {
+        m_replacement = std::make_unique<Replacement>();
+        m_error = !m_replacement->open(path);
     } else {
         m_directFile = std::make_unique<QFile>(path);
         m_error = !m_directFile->open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -184,6 +264,12 @@ bool TextLineWriter::commit()
         if (!ok)
             m_saveFile->cancelWriting();
         m_saveFile.reset();
+        m_error = !ok;
+        return ok;
+    }
+    if (m_replacement) {
+        const bool ok = !m_error && m_replacement->commit();
+        m_replacement.reset();
         m_error = !ok;
         return ok;
     }

@@ -50,9 +50,13 @@ private:
 // Commit::Atomic the text goes to a temporary file beside the target, which
 // replaces the target only in commit(); a writer destroyed without a
 // successful commit leaves any previous file untouched.
+// Commit::AtomicUnsynced replaces the target the same way, but commit() does
+// not wait for the new file to reach the disk before the rename: for files
+// that can always be made again (pages), where a batch of them would spend
+// most of its time waiting for the disk.
 class TextLineWriter {
 public:
-    enum class Commit { Atomic, Direct };
+    enum class Commit { Atomic, AtomicUnsynced, Direct };
 
     explicit TextLineWriter(TextEncoding encoding = TextEncoding::Cp932,
                             Unencodable policy = Unencodable::QuestionMark);
@@ -69,10 +73,13 @@ public:
     bool hasError() const { return m_error; }
 
 private:
+    class Replacement;
+
     QIODevice* device() const;
 
     TextCodec m_codec;
     std::unique_ptr<QSaveFile> m_saveFile;
+    std::unique_ptr<Replacement> m_replacement;
     std::unique_ptr<QFile> m_directFile;
     bool m_error = false;
 };

@@ -3,6 +3,7 @@
 
 #include "TempDir.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -125,6 +126,93 @@ TEST(TextLineWriter, AtomicWriterKeepsOldFileUntilCommit)
     }
     EXPECT_EQ(TempDir::read(file), QByteArray("old\r\n"));
 }
+
+// What both atomic modes promise.
+class AtomicWriter : public ::testing::TestWithParam<TextLineWriter::Commit> {
+protected:
+    QStringList filesIn(const TempDir& dir) const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+};
+
+TEST_P(AtomicWriter, ReplacesOnCommitOnlyAndLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    const QString file = dir.write(QStringLiteral("out.txt"), "old\r\n");
+    {
+        TextLineWriter writer;
+        ASSERT_TRUE(writer.open(file, GetParam()));
+        writer.writeLine(QStringLiteral("abandoned"));
+        EXPECT_EQ(TempDir::read(file), QByteArray("old\r\n"));
+    }
+    EXPECT_EQ(TempDir::read(file), QByteArray("old\r\n"));
+    EXPECT_EQ(filesIn(dir), QStringList{QStringLiteral("out.txt")});
+
+    TextLineWriter writer;
+    ASSERT_TRUE(writer.open(file, GetParam()));
+    writer.writeLine(QStringLiteral("日付"));
+    EXPECT_TRUE(writer.commit());
+    EXPECT_EQ(TempDir::read(file), QByteArray("\x93\xfa\x95\x74\r\n"));
+    EXPECT_EQ(filesIn(dir), QStringList{QStringLiteral("out.txt")});
+}
+
+TEST_P(AtomicWriter, KeepsThePermissionsOfTheFileItReplaces)
+{
+    TempDir dir;
+    const QString file = dir.write(QStringLiteral("out.txt"), "old");
+    ASSERT_TRUE(
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions before = QFile::permissions(file);
+    TextLineWriter writer;
+    ASSERT_TRUE(writer.open(file, GetParam()));
+    writer.writeLine(QStringLiteral("new"));
+    ASSERT_TRUE(writer.commit());
+    EXPECT_EQ(QFile::permissions(file), before);
+
+    // A new file gets the permissions any new file gets.
+    const QString plain = dir.write(QStringLiteral("plain.txt"), "x");
+    const QString created = dir.path(QStringLiteral("created.txt"));
+    TextLineWriter second;
+    ASSERT_TRUE(second.open(created, GetParam()));
+    ASSERT_TRUE(second.commit());
+    EXPECT_EQ(QFile::permissions(created), QFile::permissions(plain));
+}
+
+TEST_P(AtomicWriter, ReplacesTheFileALinkPointsTo)
+{
+    TempDir dir;
+    const QString target = dir.write(QStringLiteral("target.txt"), "old");
+    const QString link = dir.path(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(target, link));
+    TextLineWriter writer;
+    ASSERT_TRUE(writer.open(link, GetParam()));
+    writer.writeLine(QStringLiteral("new"));
+    ASSERT_TRUE(writer.commit());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(TempDir::read(target), QByteArray("new\r\n"));
+}
+
+TEST_P(AtomicWriter, FailsForMissingFolderAndForAFolder)
+{
+    TempDir dir;
+    TextLineWriter writer;
+    EXPECT_FALSE(writer.open(dir.path(QStringLiteral("no/such/out.txt")), GetParam()));
+    EXPECT_FALSE(writer.writeLine(QStringLiteral("x")));
+    EXPECT_FALSE(writer.commit());
+    TextLineWriter second;
+    EXPECT_FALSE(second.open(dir.path(), GetParam()));
+    EXPECT_TRUE(filesIn(dir).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TextLineWriter, AtomicWriter,
+                         ::testing::Values(TextLineWriter::Commit::Atomic,
+                                           TextLineWriter::Commit::AtomicUnsynced),
+                         [](const auto& info) {
+                             return info.param == TextLineWriter::Commit::Atomic
+                                        ? std::string("synced")
+                                        : std::string("unsynced");
+                         });
 
 TEST(TextLineWriter, OpenFailsInMissingFolder)
 {
