@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr qint64 kChunkSize = 1 << 20;
+constexpr qint64 kChunkSize = 1 << 16;
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
 bool isContinuationByte(uchar byte)

@@ -217,7 +217,8 @@ qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const 
     if (!reader.open(templatePath))
         return fail(Kind::TemplateUnreadable);
     TextLineWriter writer(*encoding, Unencodable::NumericReference);
-    if (!writer.open(pagePath, TextLineWriter::Commit::Atomic))
+    // A page can always be made again: no need to wait for the disk.
+    if (!writer.open(pagePath, TextLineWriter::Commit::AtomicUnsynced))
         return fail(Kind::PageUnwritable);
     if (reader.hadByteOrderMark() && !writer.writeByteOrderMark())
         return fail(Kind::PageUnwritable);

@@ -20,7 +20,8 @@ namespace basExportAsHTML {
 //
 // The page is written beside its target and moved into place only when the
 // merge succeeds, so a failure leaves a previous page as it was and a page
-// path naming the template itself is safe.
+// path naming the template itself is safe. It is not forced to the disk
+// before the move: a page can always be made again.
 //
 // Returns the number of template lines read, or -1 when the template cannot
 // be read, the page cannot be written, or two recognised items on one line

@@ -23,7 +23,8 @@ TEST_P(TemplateEncodingCases, IsDetected)
     EXPECT_EQ(DetectTemplateEncoding(file), GetParam().encoding);
 }
 
-// A multi-byte character across the 1 MiB boundary the detector reads in.
+// A multi-byte character across the boundaries of the chunks the detector
+// reads (64 KiB, and any multiple of it).
 QByteArray splitAcrossChunks(const QByteArray& character, qsizetype offsetInCharacter)
 {
     QByteArray bytes((1 << 20) - offsetInCharacter, 'a');
