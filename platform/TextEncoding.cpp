@@ -145,14 +145,15 @@ quint32 learnCharacter(std::atomic<quint32>& entry, QByteArrayView bytes)
 } // namespace
 
 TextCodec::TextCodec(TextEncoding encoding, Unencodable policy)
-    : m_encoding(encoding), m_policy(policy)
+    : m_encoding(encoding), m_policy(policy),
+      m_utf8Encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
 {
 }
 
 QByteArray TextCodec::encode(const QString& text)
 {
     if (m_encoding == TextEncoding::Utf8)
-        return encodeText(text, m_encoding, m_policy);
+        return m_utf8Encoder.encode(text);
     auto& codes = learntCp932().codes;
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);
     char* out = bytes.data();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 
 // The two encodings the program reads and writes. Code page 932 is the
 // Windows-31J mapping (～ is U+FF5E, ① is 0x8740), not plain Shift_JIS.
@@ -37,4 +38,5 @@ public:
 private:
     TextEncoding m_encoding;
     Unencodable m_policy;
+    QStringEncoder m_utf8Encoder; // keeps no state and never fails for good text
 };
