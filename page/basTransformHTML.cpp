@@ -42,8 +42,15 @@ QString ExtractBODYSource(const QString& document)
         return QString();
     QString fragment = inner.mid(firstTagEnd, fragmentLength);
 
-    for (const QString& pattern : ParagraphBreakPatterns)
-        fragment.replace(pattern, ParagraphBreak);
+    // The rows with a lower-case "p" cannot occur in a fragment that holds
+    // neither "<p" nor "/p", and no replacement can make one (ParagraphBreak
+    // starts with "<B" and ends with a line feed), so such rows are skipped.
+    const bool lowerCaseTags =
+        fragment.contains(QLatin1String("<p")) || fragment.contains(QLatin1String("/p"));
+    for (const QString& pattern : ParagraphBreakPatterns) {
+        if (lowerCaseTags || !pattern.contains(QLatin1Char('p')))
+            fragment.replace(pattern, ParagraphBreak);
+    }
     return fragment;
 }
 
