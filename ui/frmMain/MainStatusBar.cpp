@@ -1,0 +1,110 @@
+#include "MainStatusBar.h"
+
+#include "KeyboardLocks.h"
+
+#include "platform/Twips.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace {
+
+// A panel asks for its set width but never holds the window wider than the
+// window itself: at a smaller size it is cut off at the right.
+class StatusPanel : public QLabel {
+public:
+    explicit StatusPanel(QWidget* parent) : QLabel(parent)
+    {
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    }
+
+    void setPanelWidth(int pixels)
+    {
+        m_width = pixels;
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override { return QSize(m_width, QLabel::sizeHint().height()); }
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+private:
+    int m_width = 0;
+};
+
+} // namespace
+
+MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent)
+{
+    setObjectName(QStringLiteral("stbMain"));
+    setSizeGripEnabled(false);
+    for (int i = 0; i < kPanelCount; ++i) {
+        auto* label = new StatusPanel(this);
+        label->setObjectName(QStringLiteral("stbMainPanel%1").arg(i + 1));
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        if (i == 0) {
+            addWidget(label);
+        } else {
+            label->setAlignment(Qt::AlignCenter);
+            addPermanentWidget(label);
+        }
+        m_panels.at(std::size_t(i)) = label;
+    }
+    setPanelWidthTwips(1, 4490);
+    for (int i = 2; i <= kPanelCount; ++i)
+        setPanelWidthTwips(i, 600);
+    qApp->installEventFilter(this);
+    refreshKeyStates();
+}
+
+MainStatusBar::~MainStatusBar()
+{
+    qApp->removeEventFilter(this);
+}
+
+QString MainStatusBar::panelText(int number) const
+{
+    return panel(number)->text();
+}
+
+void MainStatusBar::setPanelText(int number, const QString& text)
+{
+    panel(number)->setText(text);
+}
+
+int MainStatusBar::panelWidthTwips(int number) const
+{
+    return m_widthsTwips.at(std::size_t(number - 1));
+}
+
+void MainStatusBar::setPanelWidthTwips(int number, int twips)
+{
+    m_widthsTwips.at(std::size_t(number - 1)) = twips;
+    static_cast<StatusPanel*>(panel(number))->setPanelWidth(std::max(0, Twips::toPixels(twips)));
+}
+
+void MainStatusBar::refreshKeyStates()
+{
+    const KeyboardLocks locks = readKeyboardLocks();
+    setPanelText(2, locks.known && locks.caps ? QStringLiteral("CAPS") : QString());
+    setPanelText(3, locks.known && locks.num ? QStringLiteral("NUM") : QString());
+    setPanelText(4, m_overwrite ? QStringLiteral("INS") : QString());
+}
+
+bool MainStatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key reaches its window first and is then passed on to widgets, each
+    // step going through this filter; the window's step counts it once.
+    if (watched->isWindowType()) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Insert && !key->isAutoRepeat())
+                m_overwrite = !m_overwrite;
+            refreshKeyStates();
+        } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusIn) {
+            refreshKeyStates();
+        }
+    }
+    return QStatusBar::eventFilter(watched, event);
+}

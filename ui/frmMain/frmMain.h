@@ -1,0 +1,225 @@
+#pragma once
+
+#include "MainActions.h"
+#include "MainCommands.h"
+#include "MainWindowLayout.h"
+#include "core/ArticleFields.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+class ArticleTabStrip;
+class AuthorComboBox;
+class ImagePanel;
+class MainStatusBar;
+class QAction;
+class QCalendarWidget;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QPushButton;
+class RichTextEditor;
+struct AppServices;
+struct basVariables;
+
+// One place of a toolbar, by the index the program gives it (from 1).
+struct ToolbarButton {
+    int index = 0;
+    QString key;                   // key of the button's picture; empty for a separator
+    QToolButton* button = nullptr; // nullptr for a separator
+    // The entries of the button's drop-down menu with their keys.
+    std::vector<std::pair<QString, QAction*>> menuEntries;
+};
+
+// The program's main window: menus, the two toolbars, the article's fields,
+// the tab strip over the three rich-text editors and the three picture
+// panels, and the status bar. Its widgets are the article's fields that core,
+// page and export code reach through ArticleFields.
+class frmMain : public QMainWindow, public ArticleFields {
+    Q_OBJECT
+
+public:
+    frmMain(basVariables& vars, AppServices& services, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    basVariables& vars() const { return m_vars; }
+    AppServices& services() const { return m_services; }
+
+    // --- Start-up and shutdown (frmMainLoad.cpp) -----------------------------
+    void Form_Load(const QString& commandLine);
+    void Form_Unload();
+    void LoadRecentList();
+    void SaveRecentList();
+    void AddRecentProject();
+    std::array<QString, 4> strRecentProjects;
+    QString strExternalEditor;
+
+    // The window's own preparation at the end of start-up.
+    void PrepareWindow();
+
+    // --- Commands ---------------------------------------------------------
+    QAction* action(MainCommand command) const { return m_actions.get(command); }
+    // Connects the command's handler and enables its action, and with it the
+    // menu item and toolbar button that show it. Each command file installs
+    // the handlers of its commands once, from installCommandHandlers().
+    template <typename Handler> void installHandler(MainCommand command, Handler&& handler)
+    {
+        QAction* a = action(command);
+        connect(a, &QAction::triggered, this, std::forward<Handler>(handler));
+        a->setEnabled(true);
+    }
+    QMenu* menu(const QString& name) const;
+    const std::vector<ToolbarButton>& mainToolbarButtons() const { return m_tlbMainButtons; }
+    const std::vector<ToolbarButton>& editorToolbarButtons() const { return m_tlbDHEditorButtons; }
+
+    // --- Widgets ----------------------------------------------------------
+    QLineEdit* txtDate() const { return m_txtDate; }
+    QLineEdit* txtDateUpdated() const { return m_txtDateUpdated; }
+    QLineEdit* txtTitle() const { return m_txtTitle; }
+    QLineEdit* txtSubTitle() const { return m_txtSubTitle; }
+    AuthorComboBox* cmbWrittenBy() const { return m_cmbWrittenBy; }
+    QComboBox* cmbFontSize() const { return m_cmbFontSize; }
+    QComboBox* icbForeColor() const { return m_icbForeColor; }
+    ArticleTabStrip* tabArticle() const { return m_tabArticle; }
+    // Editors are numbered as lngActiveEditor counts them: 1 header, 2 body,
+    // 3 footer.
+    RichTextEditor* editor(int number) const { return m_editors.at(std::size_t(number - 1)); }
+    ImagePanel* imagePanel(int slot) const { return m_imagePanels.at(std::size_t(slot - 1)); }
+    MainStatusBar* stbMain() const { return m_stbMain; }
+    QTimer* tmrStatusbar() const { return m_tmrStatusbar; }
+    QCalendarWidget* mvwDate() const { return m_mvwDate; }
+    QToolButton* chkShowMonthView() const { return m_chkShowMonthView; }
+    QToolButton* btnToday() const { return m_btnToday; }
+
+    // The colour code of item 1 to 16 of the colour list, once the window is
+    // prepared.
+    QString strColorCode(int item) const { return m_strColorCode.at(std::size_t(item - 1)); }
+
+    // The preview pages written during the run (the hidden list lstPreviewFile).
+    QStringList previewFiles() const;
+    void addPreviewFile(const QString& file);
+
+    // --- Active editor and modified flag --------------------------------------
+    // The editor last made active; never cleared once set.
+    RichTextEditor* objActiveEditor() const { return m_objActiveEditor; }
+    // Sets lngActiveEditor (0 none, 1 to 3 an editor) and, for an editor, the
+    // reference to it.
+    void setActiveEditor(int number);
+    // Sets blnModified; every change of the flag by the window goes through here.
+    void setModified(bool modified);
+    // Runs the selection handling of tab 1 to 6 of the article tab strip.
+    void selectArticleTab(int tab);
+
+    // --- Picture slots ------------------------------------------------------
+    void BrowseImage(int slot);
+    void ClearImage(int slot);
+
+    // --- Geometry in twips -------------------------------------------------
+    // Outer left, top, width and height (frame and caption included).
+    QRect geometryTwips() const;
+    void setHeightTwips(int height);
+    void setWidthTwips(int width);
+    void setTopTwips(int top);
+    void setLeftTwips(int left);
+
+    // --- ArticleFields --------------------------------------------------------
+    QString text(ArticleText field) const override;
+    void setText(ArticleText field, const QString& value) override;
+    void clearAuthorList() override;
+    void addAuthor(const QString& name) override;
+    QString documentHTML(ArticlePart part) override;
+    void setDocumentHTML(ArticlePart part, const QString& html) override;
+    void newDocument(ArticlePart part) override;
+    QString imageField(int slot, ImageField field) const override;
+    void setImageField(int slot, ImageField field, const QString& value) override;
+    void showPicture(int slot, const QString& file) override;
+    void setStatusText(const QString& text) override;
+    void processEvents() override;
+    void setWindowCaption(const QString& caption) override;
+    void setSectionCaption(SectionIndex section, const QString& caption) override;
+    void setWrittenByMenuCaption(const QString& caption) override;
+    void showSaveOptionMarks(bool saveDocument, bool saveHTMLFilePath) override;
+
+Q_SIGNALS:
+    // Emitted when blnModified changes through setModified().
+    void modifiedChanged(bool modified);
+    // Emitted when lngActiveEditor is set, with its new value.
+    void activeEditorChanged(int number);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildToolbars();
+    void buildFields();
+    void buildArticlePages();
+    void connectArticleEvents();
+    // Connects the commands whose handlers this window has itself; each
+    // command file adds its install call here.
+    void installCommandHandlers();
+    void installWindowCommands();
+
+    QLineEdit* imageFieldBox(int slot, ImageField field) const;
+    void showCalendar(bool show);
+    void writeCalendarDate(const QDate& date);
+
+    // The resize handling for the current outer size.
+    void fitToWindowSize();
+    void applyLayout(const MainWindowLayout::LowerPart& part);
+    void resizeOuter(QSize twips);
+    bool applyPendingOuterSize();
+    QSize frameExtraPixels() const;
+
+    basVariables& m_vars;
+    AppServices& m_services;
+    MainActions m_actions;
+
+    QWidget* m_client = nullptr;
+    QToolBar* m_tlbMain = nullptr;
+    QToolBar* m_tlbDHEditor = nullptr;
+    std::vector<ToolbarButton> m_tlbMainButtons;
+    std::vector<ToolbarButton> m_tlbDHEditorButtons;
+    QComboBox* m_cmbFontSize = nullptr;
+    QComboBox* m_icbForeColor = nullptr;
+    QWidget* m_linWhite = nullptr;
+    QWidget* m_linGray = nullptr;
+    std::array<QLabel*, 5> m_fieldLabels{};
+    QLineEdit* m_txtDate = nullptr;
+    QLineEdit* m_txtDateUpdated = nullptr;
+    QLineEdit* m_txtTitle = nullptr;
+    QLineEdit* m_txtSubTitle = nullptr;
+    AuthorComboBox* m_cmbWrittenBy = nullptr;
+    QToolButton* m_chkShowMonthView = nullptr;
+    QToolButton* m_btnToday = nullptr;
+    QCalendarWidget* m_mvwDate = nullptr;
+    ArticleTabStrip* m_tabArticle = nullptr;
+    std::array<RichTextEditor*, 3> m_editors{};
+    std::array<ImagePanel*, 3> m_imagePanels{};
+    QListWidget* m_lstRecentFile = nullptr;
+    QListWidget* m_lstPreviewFile = nullptr;
+    MainStatusBar* m_stbMain = nullptr;
+    QTimer* m_tmrStatusbar = nullptr;
+
+    std::array<QString, 16> m_strColorCode;
+    RichTextEditor* m_objActiveEditor = nullptr;
+
+    // The outer size last asked for by the minimum-size rule, so a window
+    // manager that refuses it is not asked again and again.
+    QSize m_snapRequestedTwips;
+    // An outer size set before the frame was known, applied again once it is.
+    QSize m_pendingOuterTwips;
+};

@@ -1,0 +1,232 @@
+// The menus and the two toolbars of the main window, over the action registry.
+#include "frmMain.h"
+
+#include "platform/Twips.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// Toolbars whose buttons fill the bar's whole height: no margin around the
+// items and no frame.
+class CompactToolbarStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override
+    {
+        switch (metric) {
+        case PM_ToolBarItemMargin:
+        case PM_ToolBarFrameWidth:
+            return 0;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
+
+QIcon commandIcon(const char* key)
+{
+    return QIcon(QStringLiteral(":/frmMain/icons/%1.svg").arg(QLatin1String(key)));
+}
+
+// A button of the main toolbar: the command it shows, with its own caption and
+// tooltip on the button.
+struct MainButtonSpec {
+    const char* key;
+    const char* image;
+    MainCommand command;
+    const char* caption;
+    const char* toolTip;
+};
+
+constexpr MainButtonSpec kMainButtons[] = {
+    {"Open", "Open", MainCommand::mnuOpenProject, "開く", "プロジェクトを開きます"},
+    {"Save", "Save", MainCommand::mnuSaveProject, "保存", "プロジェクトを保存します"},
+    {"OpenTemplate", "OpenTemplate", MainCommand::mnuOpenTemplate, "テンプレート",
+     "テンプレートを開きます"},
+    {"PreviewPage", "PreviewHTML", MainCommand::mnuPreviewHTML, "プレビュー",
+     "プレビューを表示します"},
+    {"SaveHTML", "SaveHTML", MainCommand::mnuSaveHTML, "ページ作成", "ページを保存します"},
+    {nullptr, nullptr, MainCommand::mnuEnd, nullptr, nullptr}, // separator
+    {"Help", "Help", MainCommand::mnuContents, "ヘルプ", "ヘルプを表示します"},
+};
+
+// The formatting toolbar: a command (shown by its key) or a separator.
+struct EditorButtonSpec {
+    bool separator;
+    MainCommand command;
+};
+
+constexpr EditorButtonSpec kEditorButtons[] = {
+    {false, MainCommand::Bold},       {false, MainCommand::Italic},
+    {false, MainCommand::Underline},  {true, MainCommand::Bold},
+    {false, MainCommand::AlignLeft},  {false, MainCommand::AlighnCenter},
+    {false, MainCommand::AlignRight}, {true, MainCommand::Bold},
+    {false, MainCommand::Link},       {false, MainCommand::UnLink},
+};
+
+} // namespace
+
+void frmMain::buildActions()
+{
+    for (const MainButtonSpec& spec : kMainButtons) {
+        if (!spec.key)
+            continue;
+        QAction* a = action(spec.command);
+        a->setIconText(QString::fromUtf8(spec.caption));
+        a->setToolTip(QString::fromUtf8(spec.toolTip));
+        a->setIcon(commandIcon(spec.image));
+    }
+    for (const EditorButtonSpec& spec : kEditorButtons) {
+        if (!spec.separator)
+            action(spec.command)->setIcon(commandIcon(mainCommandInfo(spec.command).name));
+    }
+    action(MainCommand::mnuPreviewTemplate)->setIcon(commandIcon("PreviewTemplate"));
+}
+
+QMenu* frmMain::menu(const QString& name) const
+{
+    return menuBar()->findChild<QMenu*>(name);
+}
+
+void frmMain::buildMenus()
+{
+    using C = MainCommand;
+    auto newMenu = [](QWidget* parent, const char* name, const char* caption) {
+        auto* m = new QMenu(QString::fromUtf8(caption), parent);
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    auto topMenu = [&](const char* name, const char* caption) {
+        QMenu* m = newMenu(menuBar(), name, caption);
+        menuBar()->addMenu(m);
+        return m;
+    };
+    auto subMenu = [&](QMenu* parent, const char* name, const char* caption) {
+        QMenu* m = newMenu(parent, name, caption);
+        parent->addMenu(m);
+        return m;
+    };
+    auto add = [this](QMenu* m, std::initializer_list<C> commands) {
+        for (C c : commands)
+            m->addAction(action(c));
+    };
+
+    QMenu* file = topMenu("mnuFile", "ファイル(&F)");
+    add(file, {C::mnuNewProject, C::mnuOpenProject, C::mnuProperty, C::mnuSaveProjectAs,
+               C::mnuSaveProject});
+    file->addSeparator();
+    add(file, {C::mnuOpenTemplate});
+    file->addSeparator();
+    add(file, {C::mnuSaveHTML});
+    file->addSeparator();
+    add(subMenu(file, "mnuExport", "ファイルに出力"), {C::mnuExportToText, C::mnuExportToCSV});
+    file->addSeparator();
+    QMenu* recent = subMenu(file, "mnuRecentProject", "最近使用したプロジェクト");
+    add(recent,
+        {C::mnuRecentProject0, C::mnuRecentProject1, C::mnuRecentProject2, C::mnuRecentProject3});
+    recent->addSeparator()->setObjectName(QStringLiteral("mnyBlank04"));
+    add(recent, {C::mnuClearRecentProjects});
+    file->addSeparator();
+    add(file, {C::mnuEnd});
+
+    QMenu* edit = topMenu("mnuEdit", "編集(&E)");
+    add(edit, {C::mnuCopy, C::mnuCut, C::mnuPaste});
+    edit->addSeparator();
+    add(edit, {C::mnuClearDoc});
+    edit->addSeparator();
+    QMenu* htmlEditor = subMenu(edit, "mnuHTMLEditor", "HTMLエディタ");
+    add(htmlEditor, {C::mnuUndo, C::Redo});
+    htmlEditor->addSeparator();
+    add(htmlEditor, {C::mnuFind, C::mnuClearFontInfo, C::mnuUnLink, C::mnuEditHTMLSource});
+
+    add(topMenu("mnuView", "表示(&V)"), {C::mnuPreviewTemplate, C::mnuPreviewHTML});
+
+    QMenu* tool = topMenu("mnuTool", "ツール(&T)");
+    QMenu* externalEditor = subMenu(tool, "mnuExternalEditor", "外部エディタ");
+    add(externalEditor, {C::mnuEdirCurrentPage, C::mnuLaunchExternalEditor});
+    externalEditor->addSeparator();
+    add(externalEditor, {C::mnuSelectExternalEditor});
+
+    QMenu* preference = topMenu("mnuPreference", "初期設定(&P)");
+    add(preference, {C::mnuHTMLPageTitle, C::mnuSectionName, C::mnuWrittenBy, C::mnuHTMLFormat,
+                     C::mnuDataFormat});
+    preference->addSeparator();
+    add(preference, {C::mnuSaveDocument, C::mnuSaveHTMLFilePath, C::mnuSaveSetting});
+
+    add(topMenu("mnuHelp", "ヘルプ(&H)"), {C::mnuContents, C::mnuVersionInfo});
+}
+
+void frmMain::buildToolbars()
+{
+    auto newToolbar = [this](const char* name, int top, int height) {
+        auto* bar = new QToolBar(m_client);
+        bar->setObjectName(QString::fromLatin1(name));
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setIconSize(QSize(16, 16));
+        auto* style = new CompactToolbarStyle;
+        style->setParent(bar);
+        bar->setStyle(style);
+        bar->setGeometry(0, Twips::toPixels(top), m_client->width(), Twips::toPixels(height));
+        return bar;
+    };
+
+    m_tlbMain = newToolbar("tlbMain", 0, 555);
+    m_tlbMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // Caption under picture within the bar's height needs a smaller caption.
+    QFont captionFont = m_tlbMain->font();
+    captionFont.setPixelSize(11);
+    m_tlbMain->setFont(captionFont);
+    int index = 0;
+    for (const MainButtonSpec& spec : kMainButtons) {
+        ToolbarButton entry;
+        entry.index = ++index;
+        if (!spec.key) {
+            m_tlbMain->addSeparator();
+            m_tlbMainButtons.push_back(entry);
+            continue;
+        }
+        entry.key = QString::fromLatin1(spec.key);
+        m_tlbMain->addAction(action(spec.command));
+        entry.button = qobject_cast<QToolButton*>(m_tlbMain->widgetForAction(action(spec.command)));
+        entry.button->setObjectName(QStringLiteral("tlbMain_") + entry.key);
+        if (spec.command == MainCommand::mnuPreviewHTML) {
+            auto* dropDown = new QMenu(entry.button);
+            dropDown->setObjectName(QStringLiteral("tlbMain_PreviewMenu"));
+            dropDown->addAction(action(MainCommand::mnuPreviewHTML));
+            dropDown->addAction(action(MainCommand::mnuPreviewTemplate));
+            entry.button->setMenu(dropDown);
+            entry.button->setPopupMode(QToolButton::MenuButtonPopup);
+            entry.menuEntries = {
+                {QStringLiteral("PreviewPage"), action(MainCommand::mnuPreviewHTML)},
+                {QStringLiteral("PreviewTemplate"), action(MainCommand::mnuPreviewTemplate)}};
+        }
+        m_tlbMainButtons.push_back(entry);
+    }
+
+    m_tlbDHEditor = newToolbar("tlbDHEditor", 555, 360);
+    m_tlbDHEditor->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    index = 0;
+    for (const EditorButtonSpec& spec : kEditorButtons) {
+        ToolbarButton entry;
+        entry.index = ++index;
+        if (spec.separator) {
+            m_tlbDHEditor->addSeparator();
+        } else {
+            entry.key = QString::fromLatin1(mainCommandInfo(spec.command).name);
+            m_tlbDHEditor->addAction(action(spec.command));
+            entry.button =
+                qobject_cast<QToolButton*>(m_tlbDHEditor->widgetForAction(action(spec.command)));
+            entry.button->setObjectName(QStringLiteral("tlbDHEditor_") + entry.key);
+        }
+        m_tlbDHEditorButtons.push_back(entry);
+    }
+}
