@@ -1,0 +1,126 @@
+#include "BuildOptions.h"
+
+namespace {
+
+const QString kTemplateOption = QStringLiteral("--template");
+const QString kOutOption = QStringLiteral("--out");
+const QString kJobsOption = QStringLiteral("--jobs");
+
+ParsedCommandLine usageError(const QString& message)
+{
+    ParsedCommandLine parsed;
+    parsed.action = ParsedCommandLine::Action::UsageError;
+    parsed.error = message;
+    return parsed;
+}
+
+} // namespace
+
+ParsedCommandLine ParseBuildCommandLine(const QStringList& arguments)
+{
+    ParsedCommandLine parsed;
+    BuildOptions& options = parsed.options;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) ||
+            argument == QLatin1String("-")) {
+            options.projects << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            parsed.action = ParsedCommandLine::Action::Help;
+            return parsed;
+        }
+        if (argument == QLatin1String("--version")) {
+            parsed.action = ParsedCommandLine::Action::Version;
+            return parsed;
+        }
+        if (argument == QLatin1String("--quiet")) {
+            options.quiet = true;
+            continue;
+        }
+
+        // The options with a value: "--name value" or "--name=value".
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? argument : argument.left(equals);
+        if (name != kTemplateOption && name != kOutOption && name != kJobsOption)
+            return usageError(QStringLiteral("不明なオプションです: ") + argument);
+        QString value;
+        if (equals >= 0) {
+            value = argument.mid(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return usageError(name + QStringLiteral(" の値がありません。"));
+        }
+        if (value.isEmpty())
+            return usageError(name + QStringLiteral(" の値が空です。"));
+
+        if (name == kTemplateOption) {
+            options.templatePath = value;
+        } else if (name == kOutOption) {
+            options.outPath = value;
+        } else {
+            bool isNumber = false;
+            options.jobs = value.toInt(&isNumber);
+            if (!isNumber || options.jobs < 1)
+                return usageError(QStringLiteral("--jobs には1以上の整数を指定してください: ") +
+                                  value);
+        }
+    }
+
+    if (options.projects.isEmpty())
+        return usageError(QStringLiteral("プロジェクトファイルが指定されていません。"));
+    if (!options.outPath.isEmpty() && options.projects.size() > 1)
+        return usageError(
+            QStringLiteral("--out はプロジェクトファイルが一つのときだけ指定できます。"));
+    return parsed;
+}
+
+QString BuildHelpText()
+{
+    return QStringLiteral(
+        "使い方: folvane-build [オプション] プロジェクト.fvp...\n"
+        "\n"
+        "プロジェクトファイルに保存された記事とHTMLテンプレートから、HTMLページを作り直します。\n"
+        "テンプレートを変更した後で、サイトの記事ページをまとめて作成し直すのに使います。\n"
+        "作成されるページは、Folvane の「HTMLページ作成」で作るページとバイト単位で同じです。\n"
+        "\n"
+        "各プロジェクトには記事が保存されている必要があります（「初期設定」メニューの\n"
+        "「文書情報を保存」）。ページは、プロジェクトに保存されたHTML出力先（「HTML出力先を\n"
+        "保存」）に、プロジェクトのテンプレートから作成されます。ページタイトルはプロジェクトの\n"
+        "「HTMLページタイトルの設定」に従います。プロジェクトファイルは変更しません。\n"
+        "\n"
+        "オプション:\n"
+        "  --template ファイル  プロジェクトのテンプレートの代わりにこのテンプレートを使う\n"
+        "  --out ファイル       ページをこのファイルに書き出す（プロジェクトが一つのときだけ）\n"
+        "  --jobs N             同時に作成するページの数（既定: CPUのコア数）\n"
+        "  --quiet              作成したページと最後の集計を表示しない（失敗は表示する）\n"
+        "  --help               この説明を表示する\n"
+        "  --version            バージョンを表示する\n"
+        "\n"
+        "ページは同じフォルダーの一時ファイルに書かれ、作成に成功したときだけ元のページと\n"
+        "置き換えられます。失敗したときは元のページがそのまま残ります。\n"
+        "失敗したプロジェクトがあっても、ほかのプロジェクトの作成は続けます。失敗は一件ごとに\n"
+        "プロジェクトと理由を一行で標準エラー出力に表示します。作成したページは一件ごとに、\n"
+        "最後に作成と失敗の件数を標準出力に表示します。\n"
+        "\n"
+        "終了コード:\n"
+        "  0  すべてのページを作成した\n"
+        "  1  作成できなかったプロジェクトがある\n"
+        "  2  コマンドラインの誤り\n"
+        "\n"
+        "例:\n"
+        "  folvane-build ~/site/*.fvp\n"
+        "  folvane-build --template ~/site/new.html --out /tmp/check.html ~/site/news.fvp\n");
+}
+
+QString BuildVersionText()
+{
+    return QStringLiteral("folvane-build " FOLVANE_VERSION "\n");
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The command line of folvane-build:
+//   folvane-build [--template FILE] [--out FILE] [--jobs N] [--quiet] PROJECT.fvp...
+struct BuildOptions {
+    QString templatePath; // replaces each project's template when not empty
+    QString outPath;      // replaces the project's page path (one project only)
+    int jobs = 0;         // pages built at the same time; 0 means one per core
+    bool quiet = false;   // no line per page and no summary; failures still show
+    QStringList projects;
+};
+
+struct ParsedCommandLine {
+    enum class Action { Build, Help, Version, UsageError };
+    Action action = Action::Build;
+    BuildOptions options;
+    QString error; // for UsageError: what is wrong, in one line
+};
+
+// Parses the arguments after the program's name.
+ParsedCommandLine ParseBuildCommandLine(const QStringList& arguments);
+
+QString BuildHelpText();
+QString BuildVersionText();

@@ -1,0 +1,115 @@
+#include "PageBuild.h"
+
+#include "core/MemoryArticleFields.h"
+#include "core/ProjectRoutines.h"
+#include "core/basIOPoject.h"
+#include "page/basExportAsHTML.h"
+#include "platform/MessageBoxes.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+// Message boxes without a user: each text is kept for the failure line, and
+// a question gets the answer that changes nothing.
+class CollectedMessages : public MessageBoxes {
+public:
+    MessageAnswer show(const QString& text, MessageIcon, MessageButtons buttons,
+                       const QString&) override
+    {
+        texts << text;
+        switch (buttons) {
+        case MessageButtons::OK:
+            return MessageAnswer::OK;
+        case MessageButtons::YesNo:
+            return MessageAnswer::No;
+        case MessageButtons::YesNoCancel:
+            break;
+        }
+        return MessageAnswer::Cancel;
+    }
+
+    QStringList texts;
+};
+
+QString mergeFailureReason(const basExportAsHTML::MergeFailure& failure,
+                           const QString& templatePath, const QString& pagePath)
+{
+    using Kind = basExportAsHTML::MergeFailure::Kind;
+    switch (failure.kind) {
+    case Kind::TemplateUnreadable:
+        if (failure.line > 0)
+            return QStringLiteral("テンプレートファイルの %1 行目を読み込めません: %2")
+                .arg(failure.line)
+                .arg(templatePath);
+        return QStringLiteral("テンプレートファイルを開けません: ") + templatePath;
+    case Kind::PageUnwritable:
+        return QStringLiteral("HTMLページを書き込めません: ") + pagePath;
+    case Kind::Overlap:
+        return QStringLiteral("テンプレートの %1 行目でプレースホルダーが重なっています: %2")
+            .arg(failure.line)
+            .arg(templatePath);
+    case Kind::None:
+        break;
+    }
+    return QStringLiteral("HTMLページを作成できませんでした。");
+}
+
+} // namespace
+
+PageBuildResult BuildProjectPage(const QString& project, const BuildOptions& options)
+{
+    PageBuildResult result;
+    result.project = project;
+    const auto fail = [&result](const QString& reason) {
+        result.reason = reason;
+        return result;
+    };
+
+    const QFileInfo projectFile(project);
+    if (!projectFile.exists())
+        return fail(QStringLiteral("プロジェクトファイルが見つかりません。"));
+    if (projectFile.isDir())
+        return fail(QStringLiteral("プロジェクトファイルではなくフォルダーです。"));
+
+    // What the main window does when it opens a project.
+    basVariables vars;
+    MemoryArticleFields fields;
+    CollectedMessages messages;
+    vars.strProjectFile = project;
+    vars.document.strProjectName.clear();
+    vars.document.strProjectDescription.clear();
+    ClearArticle(vars, fields);
+    const int read = basIOPoject::ReadProjectFile(vars, fields, messages);
+    if (read != 0) {
+        if (!messages.texts.isEmpty())
+            return fail(messages.texts.join(QLatin1Char(' ')));
+        return fail(QStringLiteral("プロジェクトファイルを読み込めません。"));
+    }
+    ShowSectionNames(vars, fields);
+    LoadImageSlots(vars, fields);
+
+    const ProjectDocument& document = vars.document;
+    if (document.intSaveDocument != 1)
+        return fail(
+            QStringLiteral("プロジェクトに記事が保存されていません（「文書情報を保存」）。"));
+    if (!options.outPath.isEmpty())
+        result.page = options.outPath;
+    else if (document.intSaveHTMLFilePath == 1)
+        result.page = document.strHTMLPagePath;
+    if (result.page.isEmpty())
+        return fail(QStringLiteral(
+            "プロジェクトにHTML出力先が保存されていません（「HTML出力先を保存」）。"));
+    const QString templatePath =
+        options.templatePath.isEmpty() ? document.strHTMLTemplatePath : options.templatePath;
+    if (templatePath.isEmpty())
+        return fail(QStringLiteral("テンプレートが選択されていません。"));
+
+    MakeHTMLPageTitle(vars, fields);
+    basExportAsHTML::MergeFailure failure;
+    if (basExportAsHTML::ExportAsHTML(templatePath, result.page, vars, fields, failure) < 0)
+        return fail(mergeFailureReason(failure, templatePath, result.page));
+    result.built = true;
+    return result;
+}

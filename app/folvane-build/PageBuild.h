@@ -1,0 +1,18 @@
+#pragma once
+
+#include "BuildOptions.h"
+
+#include <QString>
+
+// The outcome of building one project's page.
+struct PageBuildResult {
+    QString project; // as given on the command line
+    QString page;    // the page written, or the one that was to be written
+    bool built = false;
+    QString reason; // why the page was not built, in one line
+};
+
+// Reads the project as the main window opens it and merges its article into
+// the template, exactly as "HTMLページ作成" does: the same page, byte for
+// byte. Uses nothing shared, so several may run at the same time.
+PageBuildResult BuildProjectPage(const QString& project, const BuildOptions& options);

@@ -1,0 +1,84 @@
+#include "BuildOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = ParsedCommandLine::Action;
+
+TEST(ParseBuildCommandLine, ReadsEveryOptionInBothForms)
+{
+    const ParsedCommandLine parsed = ParseBuildCommandLine(
+        {QStringLiteral("--template"), QStringLiteral("t.html"), QStringLiteral("--jobs=3"),
+         QStringLiteral("--quiet"), QStringLiteral("--out=page.html"), QStringLiteral("a.fvp")});
+    ASSERT_EQ(parsed.action, Action::Build) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.options.templatePath, QStringLiteral("t.html"));
+    EXPECT_EQ(parsed.options.outPath, QStringLiteral("page.html"));
+    EXPECT_EQ(parsed.options.jobs, 3);
+    EXPECT_TRUE(parsed.options.quiet);
+    EXPECT_EQ(parsed.options.projects, QStringList{QStringLiteral("a.fvp")});
+}
+
+TEST(ParseBuildCommandLine, DefaultsAndProjectsInOrder)
+{
+    const ParsedCommandLine parsed =
+        ParseBuildCommandLine({QStringLiteral("b.fvp"), QStringLiteral("a.fvp"),
+                               QStringLiteral("--"), QStringLiteral("--odd-name.fvp")});
+    ASSERT_EQ(parsed.action, Action::Build);
+    EXPECT_EQ(parsed.options.jobs, 0);
+    EXPECT_FALSE(parsed.options.quiet);
+    EXPECT_TRUE(parsed.options.templatePath.isEmpty());
+    EXPECT_TRUE(parsed.options.outPath.isEmpty());
+    EXPECT_EQ(parsed.options.projects,
+              QStringList({QStringLiteral("b.fvp"), QStringLiteral("a.fvp"),
+                           QStringLiteral("--odd-name.fvp")}));
+}
+
+TEST(ParseBuildCommandLine, HelpAndVersionWinOverEverythingElse)
+{
+    EXPECT_EQ(ParseBuildCommandLine({QStringLiteral("--help")}).action, Action::Help);
+    EXPECT_EQ(ParseBuildCommandLine({QStringLiteral("a.fvp"), QStringLiteral("-h")}).action,
+              Action::Help);
+    EXPECT_EQ(ParseBuildCommandLine({QStringLiteral("--version")}).action, Action::Version);
+    EXPECT_EQ(BuildVersionText(), QStringLiteral("folvane-build 1.22\n"));
+    // The help names every option.
+    for (const char* option : {"--template", "--out", "--jobs", "--quiet", "--help", "--version"})
+        EXPECT_TRUE(BuildHelpText().contains(QLatin1String(option))) << option;
+}
+
+struct UsageCase {
+    const char* name;
+    QStringList arguments;
+    QString error; // expected to appear in the message
+    friend void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, AreReported)
+{
+    const ParsedCommandLine parsed = ParseBuildCommandLine(GetParam().arguments);
+    EXPECT_EQ(parsed.action, Action::UsageError);
+    EXPECT_TRUE(parsed.error.contains(GetParam().error)) << parsed.error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParseBuildCommandLine, UsageErrors,
+    ::testing::Values(
+        UsageCase{"no_project", {}, QStringLiteral("プロジェクトファイルが指定されていません")},
+        UsageCase{"only_options",
+                  {"--quiet"},
+                  QStringLiteral("プロジェクトファイルが指定されていません")},
+        UsageCase{"unknown_option", {"--fast", "a.fvp"}, QStringLiteral("--fast")},
+        UsageCase{"short_unknown_option", {"-x", "a.fvp"}, QStringLiteral("-x")},
+        UsageCase{"missing_value", {"a.fvp", "--template"}, QStringLiteral("--template")},
+        UsageCase{"empty_value", {"--out=", "a.fvp"}, QStringLiteral("--out")},
+        UsageCase{"jobs_not_a_number", {"--jobs", "many", "a.fvp"}, QStringLiteral("many")},
+        UsageCase{"jobs_zero", {"--jobs=0", "a.fvp"}, QStringLiteral("--jobs")},
+        UsageCase{"out_with_two_projects",
+                  {"--out", "p.html", "a.fvp", "b.fvp"},
+                  QStringLiteral("--out")},
+        UsageCase{"value_of_flag", {"--quiet=yes", "a.fvp"}, QStringLiteral("--quiet=yes")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
