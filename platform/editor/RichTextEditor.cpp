@@ -37,6 +37,7 @@ constexpr std::chrono::milliseconds kDefaultTimeout{10000};
 // A renderer that dies again while the document is being restored gets an
 // empty document; after that the editor gives up and its calls time out.
 constexpr int kMaxRecoveries = 2;
+constexpr int kMaxInjections = 3;
 
 QString readResource(const QString& path)
 {
@@ -168,7 +169,11 @@ struct RichTextEditor::Private {
     LinkPrompt linkPrompt = askForLinkAddress;
     QPointer<FindDialog> findDialog;
 
+    QString channelSource;
+    QString runtimeSource;
+
     int generation = 0;
+    int injections = 0;
     bool ready = false;
     QString pendingHtml;
     int recoveries = 0;
@@ -253,15 +258,20 @@ struct RichTextEditor::Private {
     {
         ready = false;
         markChanged();
+        injections = 0;
         pendingHtml = html;
         page->loadBlankDocument(++generation);
     }
 
     void onLoadFinished(bool ok)
     {
-        if (!ok || ready)
-            return;
-        const int expected = generation;
+        if (ok && !ready)
+            requestLoad(generation);
+    }
+
+    // Asks the runtime of the page to fill the blank document.
+    void requestLoad(int expected)
+    {
         const quint64 changesAtStart = changeCount;
         const std::weak_ptr<int> guard = alive;
         const QString script = QStringLiteral("window.folvaneEditor.load(") +
@@ -276,20 +286,45 @@ struct RichTextEditor::Private {
 
     void onLoadAnswer(int expected, quint64 changesAtStart, const QVariant& answer)
     {
+        // A newer load has started since.
+        if (ready || expected != generation)
+            return;
+        // Now and then the engine shows a fresh page before it has the
+        // injected scripts; the runtime is then put in by hand.
+        if (answer.typeId() != QMetaType::QVariantMap) {
+            injectRuntime(expected);
+            return;
+        }
         const QVariantMap result = answer.toMap();
-        // An older document answered, or a newer load has started since.
-        if (ready || expected != generation ||
-            result.value(QStringLiteral("generation")).toInt() != expected)
-            return;
         const QVariant html = result.value(QStringLiteral("html"));
-        if (html.typeId() != QMetaType::QString)
+        // An older document answered.
+        if (result.value(QStringLiteral("generation")).toInt() != expected ||
+            html.typeId() != QMetaType::QString)
             return;
+        if (!result.value(QStringLiteral("channel")).toBool()) {
+            page->runJavaScript(channelSource +
+                                    QStringLiteral("\n;window.folvaneEditor.connectChannel();"),
+                                kRuntimeWorld);
+        }
         rememberDocument(DocumentText::finishSerialisedHtml(html.toString()), changesAtStart);
         pendingHtml.clear();
         recoveries = 0;
         page->history()->clear();
         ready = true;
         wakeWaiters();
+    }
+
+    void injectRuntime(int expected)
+    {
+        if (++injections > kMaxInjections)
+            return;
+        const std::weak_ptr<int> guard = alive;
+        page->runJavaScript(channelSource + QStringLiteral("\n;\n") + runtimeSource +
+                                QStringLiteral("\n;true"),
+                            kRuntimeWorld, [this, expected, guard](const QVariant&) {
+                                if (!guard.expired() && !ready && expected == generation)
+                                    requestLoad(expected);
+                            });
     }
 
     void onRendererGone()
@@ -404,14 +439,12 @@ RichTextEditor::RichTextEditor(QWidget* parent)
     auto* channel = new QWebChannel(d->page);
     channel->registerObject(QStringLiteral("folvaneBridge"), bridge);
     d->page->setWebChannel(channel, kRuntimeWorld);
-    d->page->scripts().insert(
-        runtimeScript(QStringLiteral("folvane-webchannel"),
-                      readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")),
-                      QWebEngineScript::DocumentCreation));
-    d->page->scripts().insert(
-        runtimeScript(QStringLiteral("folvane-editor"),
-                      readResource(QStringLiteral(":/folvane/editor/editor.js")),
-                      QWebEngineScript::DocumentReady));
+    d->channelSource = readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    d->runtimeSource = readResource(QStringLiteral(":/folvane/editor/editor.js"));
+    d->page->scripts().insert(runtimeScript(QStringLiteral("folvane-webchannel"), d->channelSource,
+                                            QWebEngineScript::DocumentCreation));
+    d->page->scripts().insert(runtimeScript(QStringLiteral("folvane-editor"), d->runtimeSource,
+                                            QWebEngineScript::DocumentReady));
     setPage(d->page);
 
     connect(d->page, &QWebEnginePage::loadFinished, &d->context,

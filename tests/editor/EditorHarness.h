@@ -7,6 +7,16 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+
+// Failure messages show strings as text, line ends escaped.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1String("\\r"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    *os << '"' << shown.toStdString() << '"';
+}
 
 // Helpers of the editor tests: one real editor per test suite, shown in an
 // active offscreen window so focus and key presses reach the page.

@@ -10,6 +10,7 @@ const QString CRLF = QStringLiteral("\r\n");
 
 struct FormCase {
     std::string name;
+    friend void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
     QString html;     // set as the document
     QString expected; // the whole serialised document
 };
@@ -128,7 +129,7 @@ TEST_F(DocumentForm, GetAfterSetReturnsTheNewDocumentEachTime)
     for (int i = 0; i < 5; ++i) {
         const QString text = QStringLiteral("document %1").arg(i);
         editor().setDocumentHTML(QStringLiteral("<p>") + text + QStringLiteral("</p>"));
-        EXPECT_EQ(bodyOf(editor().DocumentHTML()), CRLF + "<P>" + text + "</P>");
+        EXPECT_EQ(bodyOf(editor().DocumentHTML()), QString(CRLF + "<P>" + text + "</P>"));
     }
 }
 

@@ -58,7 +58,15 @@
             changePending = true;
     }
 
-    if (typeof QWebChannel === 'function' && window.qt && qt.webChannelTransport) {
+    let channelStarted = false;
+
+    // True once the channel is on its way; false while its script is missing.
+    function connectChannel() {
+        if (channelStarted)
+            return true;
+        if (typeof QWebChannel !== 'function' || !window.qt || !qt.webChannelTransport)
+            return false;
+        channelStarted = true;
         new QWebChannel(qt.webChannelTransport, (channel) => {
             bridge = channel.objects.folvaneBridge || null;
             if (bridge && changePending) {
@@ -66,7 +74,9 @@
                 bridge.userChanged();
             }
         });
+        return true;
     }
+    connectChannel();
 
     // ---- structure ---------------------------------------------------------
 
@@ -434,8 +444,10 @@
                 if (document.hasFocus())
                     placeCaret();
             }
-            return { generation: generation, html: serialiseDocument() };
+            return { generation: generation, html: serialiseDocument(), channel: connectChannel() };
         },
+
+        connectChannel: connectChannel,
 
         documentHTML() {
             return serialiseDocument();

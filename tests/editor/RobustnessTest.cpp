@@ -1,0 +1,107 @@
+#include "EditorHarness.h"
+
+#include <QSignalSpy>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace EditorHarness;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+void hangThePage(RichTextEditor& editor)
+{
+    editor.page()->runJavaScript(QStringLiteral("for (;;) {}"), QWebEngineScript::ApplicationWorld);
+}
+
+TEST(EditorRobustness, AHungPageRaisesTimeoutAndACrashedOneIsRestored)
+{
+    auto editor = makeShownEditor();
+    editor->setDocumentHTML(QStringLiteral("<p>kept</p>"));
+    const QString kept = editor->DocumentHTML();
+
+    editor->setTimeout(300ms);
+    hangThePage(*editor);
+    EXPECT_THROW(editor->ExecCommand(DECMD_BOLD), EditorTimeout);
+    EXPECT_THROW(editor->DocumentHTML(), EditorTimeout);
+
+    editor->setTimeout(10s);
+    const qint64 renderer = editor->page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    ::kill(pid_t(renderer), SIGKILL);
+    EXPECT_THROW(editor->ExecCommand(DECMD_SELECTALL), EditorTimeout)
+        << "a call waiting on a dead page ends at once";
+
+    editor->waitUntilReady();
+    EXPECT_EQ(editor->DocumentHTML(), kept);
+    editor->setDocumentHTML(QStringLiteral("<p>after</p>"));
+    EXPECT_EQ(bodyOf(editor->DocumentHTML()), QString(CRLF + "<P>after</P>"));
+}
+
+TEST(EditorRobustness, AFailingRuntimeCallRaisesInsteadOfHanging)
+{
+    auto editor = makeShownEditor();
+    editor->setDocumentHTML(QStringLiteral("<p>x</p>"));
+    runInPage(
+        *editor,
+        QStringLiteral("window.folvaneEditor.documentHTML = () => { throw new Error('broken'); };"
+                       " window.folvaneEditor.exec = () => { throw new Error('broken'); }; 1"));
+    EXPECT_NO_THROW(editor->ExecCommand(DECMD_BOLD));
+    EXPECT_THROW(editor->DocumentHTML(), EditorTimeout);
+}
+
+TEST(EditorRobustness, APageLoadedWithoutTheInjectedRuntimeGetsItByHand)
+{
+    auto editor = makeShownEditor();
+    editor->page()->scripts().clear();
+    editor->setDocumentHTML(QStringLiteral("<p>by hand</p>"));
+    EXPECT_EQ(bodyOf(editor->DocumentHTML()), QString(CRLF + "<P>by hand</P>"));
+
+    QSignalSpy changed(editor.get(), &RichTextEditor::userChanged);
+    selectText(*editor, QStringLiteral("hand"));
+    editor->ExecCommand(DECMD_BOLD);
+    EXPECT_TRUE(waitUntil([&changed] { return changed.count() > 0; }, 5000))
+        << "the web channel was not connected";
+}
+
+TEST(EditorComponent, HiddenEditorStillTakesDocumentsAndCommands)
+{
+    RichTextEditor editor;
+    editor.waitUntilReady();
+    EXPECT_FALSE(editor.isVisible());
+    editor.setDocumentHTML(QStringLiteral("<p>abc def</p>"));
+    selectText(editor, QStringLiteral("def"));
+    editor.ExecCommand(DECMD_BOLD);
+    EXPECT_EQ(bodyOf(editor.DocumentHTML()), QString(CRLF + "<P>abc <B>def</B></P>"));
+}
+
+TEST(EditorComponent, ThreeEditorsKeepTheirOwnDocuments)
+{
+    RichTextEditor header, body, footer;
+    header.setDocumentHTML(QStringLiteral("<p>header</p>"));
+    body.setDocumentHTML(QStringLiteral("<p>body</p>"));
+    footer.setDocumentHTML(QStringLiteral("<p>footer</p>"));
+    EXPECT_EQ(bodyOf(header.DocumentHTML()), QString(CRLF + "<P>header</P>"));
+    EXPECT_EQ(bodyOf(body.DocumentHTML()), QString(CRLF + "<P>body</P>"));
+    EXPECT_EQ(bodyOf(footer.DocumentHTML()), QString(CRLF + "<P>footer</P>"));
+}
+
+TEST(EditorComponent, SizeInTwips)
+{
+    RichTextEditor editor;
+    editor.setWidthTwips(3000);
+    editor.setHeightTwips(1507);
+    EXPECT_EQ(editor.size(), QSize(200, 100));
+    EXPECT_EQ(editor.widthTwips(), 3000);
+    EXPECT_EQ(editor.heightTwips(), 1500);
+    editor.setHeightTwips(-600);
+    EXPECT_EQ(editor.height(), 0);
+}
+
+} // namespace
