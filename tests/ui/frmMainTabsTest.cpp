@@ -254,3 +254,28 @@ TEST_F(MainWindowTest, PictureFieldsAndButtonsLeaveTheActiveEditorAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, WorkingInTheRealEditorMakesItActiveAndMarksTheArticle)
+{
+    shown();
+    prepared();
+    window->tabArticle()->setCurrentIndex(1);
+    RichTextEditor* body = window->editor(2);
+    body->waitUntilReady();
+    vars.lngActiveEditor = 0;
+
+    body->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vars.lngActiveEditor == 2; }, 10000));
+    EXPECT_EQ(window->objActiveEditor(), body);
+    EXPECT_FALSE(vars.blnModified) << "focus alone is no change";
+
+    QWidget* typing = body->focusProxy() ? body->focusProxy() : body;
+    QTest::keyClicks(typing, QStringLiteral("abc"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vars.blnModified; }, 10000));
+    EXPECT_EQ(vars.lngActiveEditor, 2);
+    EXPECT_TRUE(window->documentHTML(ArticlePart::Body).contains(QStringLiteral("abc")));
+}
+
+} // namespace

@@ -75,6 +75,8 @@ QWidget* ImagePanel::field(PictureField f) const
 
 bool ImagePanel::loadPicture(const QString& file)
 {
+    if (file.isEmpty())
+        return false;
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();

@@ -321,7 +321,6 @@ void frmMain::setModified(bool modified)
 {
     const bool changed = m_vars.blnModified != modified;
     m_vars.blnModified = modified;
-    setWindowModified(modified);
     if (changed)
         Q_EMIT modifiedChanged(modified);
 }
