@@ -7,6 +7,7 @@
 #include "ui/frmMain/ImagePanel.h"
 
 #include "platform/Dates.h"
+#include "platform/Twips.h"
 #include "platform/editor/RichTextEditor.h"
 
 #include <QAbstractItemView>
@@ -235,6 +236,9 @@ TEST_F(MainWindowTest, CalendarCheckBoxHidesTheCalendarAgain)
     EXPECT_TRUE(window->centralWidget()->rect().contains(calendar->geometry()));
     EXPECT_EQ(window->centralWidget()->childAt(calendar->geometry().center()),
               calendar->childAt(calendar->rect().center()));
+    // A wider window gives it back its own place.
+    window->resize(700, window->height());
+    EXPECT_EQ(calendar->pos(), Twips::toPixels(QPoint(3180, 480)));
     QTest::mouseClick(check, Qt::LeftButton);
     EXPECT_FALSE(check->isChecked());
     EXPECT_TRUE(window->mvwDate()->isHidden());

@@ -356,16 +356,21 @@ void frmMain::selectArticleTab(int tab)
 void frmMain::showCalendar(bool show)
 {
     if (show) {
-        // A month needs more room than the calendar's place gives it: it
-        // grows to the size it needs and, where the window is too narrow for
-        // that, moves left to stay inside it.
-        const QRect place = twipsRect(3180, 480, 2385, 2220);
-        const QSize size = place.size().expandedTo(m_mvwDate->minimumSizeHint());
-        const int left = std::max(0, std::min(place.left(), m_client->width() - size.width()));
-        m_mvwDate->setGeometry(QRect(QPoint(left, place.top()), size));
+        placeCalendar();
         m_mvwDate->raise();
     }
     m_mvwDate->setVisible(show);
+}
+
+void frmMain::placeCalendar()
+{
+    // A month needs more room than the calendar's place gives it: it grows to
+    // the size it needs and, where the window is too narrow for that, moves
+    // left to stay inside it.
+    const QRect place = twipsRect(3180, 480, 2385, 2220);
+    const QSize size = place.size().expandedTo(m_mvwDate->minimumSizeHint());
+    const int left = std::max(0, std::min(place.left(), m_client->width() - size.width()));
+    m_mvwDate->setGeometry(QRect(QPoint(left, place.top()), size));
 }
 
 void frmMain::writeCalendarDate(const QDate& date)

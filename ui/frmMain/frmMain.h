@@ -175,6 +175,7 @@ private:
 
     QLineEdit* imageFieldBox(int slot, ImageField field) const;
     void showCalendar(bool show);
+    void placeCalendar();
     void writeCalendarDate(const QDate& date);
 
     // The resize handling for the current outer size.

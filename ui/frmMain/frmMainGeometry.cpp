@@ -8,10 +8,11 @@
 #include "platform/Twips.h"
 #include "platform/editor/RichTextEditor.h"
 
+#include <QCalendarWidget>
 #include <QResizeEvent>
 #include <QTimer>
-
 #include <QToolBar>
+
 #include <utility>
 
 using MainWindowLayout::pixelsCovering;
@@ -90,6 +91,8 @@ void frmMain::resizeEvent(QResizeEvent* event)
     // The toolbars are docked at the top and follow the client's width.
     m_tlbMain->resize(m_client->width(), m_tlbMain->height());
     m_tlbDHEditor->resize(m_client->width(), m_tlbDHEditor->height());
+    if (!m_mvwDate->isHidden())
+        placeCalendar();
     if (applyPendingOuterSize())
         return;
     fitToWindowSize();
