@@ -270,6 +270,8 @@ TEST_F(MainWindowTest, WorkingInTheRealEditorMakesItActiveAndMarksTheArticle)
     body->waitUntilReady();
     vars.lngActiveEditor = 0;
 
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     body->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return vars.lngActiveEditor == 2; }, 10000));
     EXPECT_EQ(window->objActiveEditor(), body);

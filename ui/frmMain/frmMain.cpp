@@ -88,6 +88,7 @@ frmMain::frmMain(basVariables& vars, AppServices& services, QWidget* parent)
     m_tmrStatusbar->start();
 
     connectArticleEvents();
+    m_client->installEventFilter(this);
     installCommandHandlers();
 }
 
@@ -268,6 +269,8 @@ void frmMain::installWindowCommands()
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (watched == m_client && type == QEvent::Resize)
+        followClientSize();
     if (type == QEvent::FocusIn || type == QEvent::MouseButtonPress) {
         const bool textBox = watched == m_txtDate || watched == m_txtDateUpdated ||
                              watched == m_txtTitle || watched == m_txtSubTitle;

@@ -183,6 +183,7 @@ private:
     void applyLayout(const MainWindowLayout::LowerPart& part);
     void resizeOuter(QSize twips);
     bool applyPendingOuterSize();
+    void followClientSize();
     QSize frameExtraPixels() const;
 
     basVariables& m_vars;

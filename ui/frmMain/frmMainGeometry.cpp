@@ -88,14 +88,18 @@ void frmMain::showEvent(QShowEvent* event)
 void frmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    if (applyPendingOuterSize())
+        return;
+    fitToWindowSize();
+}
+
+void frmMain::followClientSize()
+{
     // The toolbars are docked at the top and follow the client's width.
     m_tlbMain->resize(m_client->width(), m_tlbMain->height());
     m_tlbDHEditor->resize(m_client->width(), m_tlbDHEditor->height());
     if (!m_mvwDate->isHidden())
         placeCalendar();
-    if (applyPendingOuterSize())
-        return;
-    fitToWindowSize();
 }
 
 bool frmMain::applyPendingOuterSize()
