@@ -57,6 +57,8 @@ public:
     // --- Start-up and shutdown (frmMainLoad.cpp) -----------------------------
     void Form_Load(const QString& commandLine);
     void Form_Unload();
+    // Asked before the window closes; false keeps the window open.
+    bool QueryUnload();
     void LoadRecentList();
     void SaveRecentList();
     void AddRecentProject();
@@ -157,6 +159,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

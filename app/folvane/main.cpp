@@ -1,0 +1,132 @@
+// folvane: the desktop program. Everything after the program's name on the
+// command line is the path of the project to open.
+#include "core/AppServices.h"
+#include "core/basVariables.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBoxes.h"
+#include "platform/SettingsStore.h"
+#include "platform/Shell.h"
+#include "ui/frmMain/frmMain.h"
+#include "ui/frmSplash/frmSplash.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSplashMilliseconds = 1000;
+
+const char kUsage[] = "使い方: folvane [プロジェクトファイル]\n"
+                      "\n"
+                      "Folvane はテンプレートからウェブページを作成する記事エディタです。\n"
+                      "プロジェクトファイル (.fvp) を指定すると、そのプロジェクトを開きます。\n"
+                      "指定しないときは前回使用したプロジェクトを開きます。\n"
+                      "\n"
+                      "  --help       この説明を表示して終了します\n"
+                      "  --version    バージョンを表示して終了します\n";
+
+// Answers --help and --version before any window exists. Returns true when
+// the program should stop.
+bool answerInformationRequest(int argc, char** argv)
+{
+    if (argc != 2)
+        return false;
+    const QByteArray argument(argv[1]);
+    if (argument == "--help" || argument == "-h") {
+        std::fputs(kUsage, stdout);
+        return true;
+    }
+    if (argument == "--version") {
+        std::printf("folvane %s\n", FOLVANE_VERSION);
+        return true;
+    }
+    return false;
+}
+
+// The web engine's sandbox cannot run as root.
+void allowWebEngineAsRoot()
+{
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+void loadJapaneseTranslations(QApplication& app)
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
+QString userFilesFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void waitWhileProcessingEvents(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (answerInformationRequest(argc, argv))
+        return 0;
+    allowWebEngineAsRoot();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const QString programName =
+        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    QCoreApplication::setApplicationName(programName);
+    QCoreApplication::setApplicationVersion(QStringLiteral(FOLVANE_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("folvane"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/folvane/icons/folvane.svg")));
+    loadJapaneseTranslations(app);
+
+    QtMessageBoxes messages;
+    QtFileDialogs dialogs;
+    DesktopShell shell;
+    SettingsStore settings(programName);
+    AppServices services{
+        messages,         dialogs, shell, settings, QCoreApplication::applicationDirPath(),
+        userFilesFolder()};
+    basVariables vars;
+
+    // The editors start loading while the splash window is up.
+    frmMain window(vars, services);
+    messages.setParent(&window);
+    dialogs.setParent(&window);
+    {
+        frmSplash splash;
+        splash.show();
+        splash.raise();
+        waitWhileProcessingEvents(kSplashMilliseconds);
+    }
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    window.Form_Load(arguments.join(QLatin1Char(' ')));
+    window.show();
+    return app.exec();
+}
