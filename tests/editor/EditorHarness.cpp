@@ -85,8 +85,14 @@ void focusEditor(RichTextEditor& editor)
             return focus && (focus == &editor || editor.isAncestorOf(focus));
         },
         5000));
+    // The runtime puts the caret in at the next frame.
     ASSERT_TRUE(waitUntil(
-        [&editor] { return runInPage(editor, QStringLiteral("document.hasFocus()")).toBool(); },
+        [&editor] {
+            return runInPage(editor, QStringLiteral(
+                                         "document.hasFocus() && getSelection().rangeCount > 0"
+                                         " && document.body.contains(getSelection().anchorNode)"))
+                .toBool();
+        },
         5000));
 }
 

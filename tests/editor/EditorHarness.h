@@ -38,7 +38,7 @@ void selectText(RichTextEditor& editor, const QString& text);
 // Puts the caret at the end of the first occurrence of text.
 void placeCaretAfter(RichTextEditor& editor, const QString& text);
 
-// Gives the editor's page the keyboard focus.
+// Gives the editor's page the keyboard focus and waits for the caret.
 void focusEditor(RichTextEditor& editor);
 
 // Runs the event loop until done() holds; false after the time passed.

@@ -103,41 +103,62 @@
 
     // Nothing visible inside: no text but spaces, at most the one line break the
     // engine keeps in an empty paragraph, and only inline wrappers around it.
-    function isEmptyContent(nodes) {
-        let breaks = 0;
-        const visit = (node) => {
-            if (isText(node))
-                return BLANK.test(node.data);
-            if (!isElement(node))
-                return true;
-            const tag = tagOf(node);
-            if (tag === 'BR')
-                return ++breaks <= 1;
-            if (!WRAPPER.has(tag))
+    function isBlankNode(node, seen) {
+        if (isText(node))
+            return BLANK.test(node.data);
+        if (!isElement(node))
+            return true;
+        const tag = tagOf(node);
+        if (tag === 'BR')
+            return ++seen.breaks <= 1;
+        if (!WRAPPER.has(tag))
+            return false;
+        for (let child = node.firstChild; child; child = child.nextSibling) {
+            if (!isBlankNode(child, seen))
                 return false;
-            return Array.prototype.every.call(node.childNodes, visit);
-        };
-        return nodes.every(visit);
+        }
+        return true;
+    }
+
+    function isEmptyContent(nodes) {
+        const seen = { breaks: 0 };
+        return nodes.every((node) => isBlankNode(node, seen));
+    }
+
+    function hasEmptyContent(element) {
+        const seen = { breaks: 0 };
+        for (let child = element.firstChild; child; child = child.nextSibling) {
+            if (!isBlankNode(child, seen))
+                return false;
+        }
+        return true;
+    }
+
+    function hasBlockChild(element) {
+        for (let child = element.firstChild; child; child = child.nextSibling) {
+            if (isBlock(child))
+                return true;
+        }
+        return false;
     }
 
     // Calls onRun for every run of consecutive inline children and onBlock for
-    // every block child, in document order.
+    // every block child, in document order. onRun may move the run's nodes.
     function forEachRunAndBlock(container, onRun, onBlock) {
         let run = [];
-        const flush = () => {
-            if (run.length)
-                onRun(run);
-            run = [];
-        };
-        for (const child of Array.from(container.childNodes)) {
+        for (let child = container.firstChild, next; child; child = next) {
+            next = child.nextSibling;
             if (isBlock(child)) {
-                flush();
+                if (run.length)
+                    onRun(run);
+                run = [];
                 onBlock(child);
             } else {
                 run.push(child);
             }
         }
-        flush();
+        if (run.length)
+            onRun(run);
     }
 
     // Text never sits directly in the body, and empty paragraphs hold the line
@@ -151,11 +172,11 @@
             for (const node of run)
                 paragraph.appendChild(node);
         }, () => {});
-        for (const paragraph of Array.from(body.querySelectorAll('p'))) {
-            if (isEmptyContent(Array.from(paragraph.childNodes)))
+        for (const paragraph of body.querySelectorAll('p')) {
+            if (hasEmptyContent(paragraph))
                 paragraph.replaceChildren(document.createElement('br'));
         }
-        if (!Array.prototype.some.call(body.childNodes, (node) => isBlock(node)))
+        if (!hasBlockChild(body))
             body.appendChild(emptyParagraph());
     }
 
@@ -172,81 +193,121 @@
     const escapeText = (text) => text.replace(/[&<>\u00a0]/g, (c) => TEXT_ENTITIES[c]);
     const escapeAttribute = (text) => text.replace(/[&"\u00a0]/g, (c) => ATTRIBUTE_ENTITIES[c]);
 
-    function startTag(element) {
-        let tag = '<' + tagOf(element);
-        for (const attribute of Array.from(element.attributes))
-            tag += ' ' + attribute.name.toLowerCase() + '="' + escapeAttribute(attribute.value) + '"';
-        return tag + '>';
+    function startTag(element, tag) {
+        let text = '<' + tag;
+        const attributes = element.attributes;
+        for (let i = 0; i < attributes.length; ++i) {
+            const attribute = attributes[i];
+            text += ' ' + attribute.name.toLowerCase() + '="' + escapeAttribute(attribute.value) + '"';
+        }
+        return text + '>';
     }
 
-    // Writes a node; lineBreaks puts CR LF before every block element.
-    function writeNode(node, out, lineBreaks) {
-        if (isText(node)) {
-            const parent = node.parentNode;
-            const raw = parent && isElement(parent) && RAW_TEXT.has(tagOf(parent));
-            if (!isIgnorableSpace(node))
-                out.push(raw ? node.data : escapeText(node.data));
-            return;
+    // Collects the serialised text; lineBreaks puts CR LF before every block
+    // element.
+    class Writer {
+        constructor(lineBreaks) {
+            this.text = '';
+            this.lineBreaks = lineBreaks;
         }
-        if (node.nodeType === Node.COMMENT_NODE) {
-            out.push('<!--', node.data, '-->');
-            return;
-        }
-        if (!isElement(node))
-            return;
-        const tag = tagOf(node);
-        if (lineBreaks && BLOCK.has(tag))
-            out.push(CRLF);
-        out.push(startTag(node));
-        if (VOID.has(tag))
-            return;
-        if (tag === 'P' && isEmptyContent(Array.from(node.childNodes))) {
-            out.push('&nbsp;');
-        } else {
-            const children = tag === 'TEMPLATE' ? node.content.childNodes : node.childNodes;
-            for (const child of Array.from(children))
-                writeNode(child, out, lineBreaks);
-        }
-        out.push('</', tag, '>');
-    }
 
-    // The body's content: blocks on lines of their own, every run of inline
-    // content in a paragraph of its own.
-    function writeBodyContent(container, out) {
-        forEachRunAndBlock(container, (run) => {
-            if (isSignificantRun(run)) {
-                out.push(CRLF, '<P>');
+        node(node) {
+            if (isText(node)) {
+                const parent = node.parentNode;
+                if (parent && isElement(parent) && RAW_TEXT.has(tagOf(parent)))
+                    this.text += node.data;
+                else if (!isIgnorableSpace(node))
+                    this.text += escapeText(node.data);
+            } else if (node.nodeType === Node.COMMENT_NODE) {
+                this.text += '<!--' + node.data + '-->';
+            } else if (isElement(node)) {
+                this.element(node);
+            }
+        }
+
+        element(element) {
+            const tag = tagOf(element);
+            if (this.lineBreaks && BLOCK.has(tag))
+                this.text += CRLF;
+            this.text += startTag(element, tag);
+            if (VOID.has(tag))
+                return;
+            if (tag === 'P' && hasEmptyContent(element)) {
+                this.text += '&nbsp;';
+            } else {
+                const parent = tag === 'TEMPLATE' ? element.content : element;
+                for (let child = parent.firstChild; child; child = child.nextSibling)
+                    this.node(child);
+            }
+            this.text += '</' + tag + '>';
+        }
+
+        // The body's content: blocks on lines of their own, every run of
+        // inline content in a paragraph of its own.
+        bodyContent(container) {
+            forEachRunAndBlock(container, (run) => {
+                if (!isSignificantRun(run)) {
+                    for (const node of run)
+                        if (!isText(node))
+                            this.node(node);
+                    return;
+                }
+                this.text += CRLF + '<P>';
                 if (isEmptyContent(run))
-                    out.push('&nbsp;');
+                    this.text += '&nbsp;';
                 else
                     for (const node of run)
-                        writeNode(node, out, true);
-                out.push('</P>');
-            } else {
-                for (const node of run)
-                    if (!isText(node))
-                        writeNode(node, out, true);
-            }
-        }, (block) => writeNode(block, out, true));
+                        this.node(node);
+                this.text += '</P>';
+            }, (block) => this.topLevelBlock(block));
+        }
+
+        // Most blocks of a document hold only text and inline formatting;
+        // those are taken from the engine's own serialiser, which writes
+        // the same escapes, and only their tag names are changed.
+        topLevelBlock(block) {
+            if (this.lineBreaks && !block.querySelector(NOT_INLINE) &&
+                !(tagOf(block) === 'P' && hasEmptyContent(block)))
+                this.text += fromEngineMarkup(block.outerHTML);
+            else
+                this.element(block);
+        }
+    }
+
+    // What the engine's serialiser writes differently, or what a tag pattern
+    // cannot read: blocks (whitespace between them is dropped, empty
+    // paragraphs get a space), raw text, templates and foreign content.
+    const NOT_INLINE = Array.from(BLOCK).concat(Array.from(RAW_TEXT), ['template', 'svg', 'math'])
+                           .join(',').toLowerCase();
+
+    // The engine writes text with "<" escaped and every attribute value in
+    // double quotes, so a "<" outside a value always starts a tag or a comment.
+    const ENGINE_TAG = /<!--[\s\S]*?-->|<(\/?)([A-Za-z][^\s\/>]*)((?:\s+[^\s=\/>]+(?:="[^"]*")?)*)\s*>/g;
+
+    function fromEngineMarkup(markup) {
+        return markup.replace(ENGINE_TAG, (match, slash, name, attributes) => {
+            if (name === undefined)
+                return match;
+            const tag = name.toUpperCase();
+            const lead = !slash && BLOCK.has(tag) ? CRLF : '';
+            return lead + '<' + slash + tag + attributes + '>';
+        });
     }
 
     function serialiseDocument() {
         const head = document.head;
-        const title = head ? head.querySelector('title') : null;
-        const out = ['<HTML><HEAD>', CRLF, '<TITLE>', escapeText(title ? title.text : ''), '</TITLE>'];
-        if (head) {
-            for (const child of Array.from(head.childNodes)) {
-                if (child === title || isText(child))
-                    continue;
-                out.push(CRLF);
-                writeNode(child, out, true);
-            }
+        const title = head.querySelector('title');
+        const writer = new Writer(true);
+        writer.text = '<HTML><HEAD>' + CRLF + '<TITLE>' + escapeText(title ? title.text : '') + '</TITLE>';
+        for (let child = head.firstChild; child; child = child.nextSibling) {
+            if (child === title || isText(child))
+                continue;
+            writer.text += CRLF;
+            writer.node(child);
         }
-        out.push('</HEAD>', CRLF, '<BODY>');
-        if (document.body)
-            writeBodyContent(document.body, out);
-        out.push('</BODY></HTML>');
-        return out.join('');
+        writer.text += '</HEAD>' + CRLF + '<BODY>';
+        writer.bodyContent(document.body);
+        return writer.text + '</BODY></HTML>';
     }
 
     // ---- plain text --------------------------------------------------------
@@ -270,7 +331,7 @@
             if (NEUTRAL.has(tag))
                 return;
             const inner = keep || PRESERVE_WHITESPACE.has(tag);
-            for (const child of Array.from(node.childNodes))
+            for (let child = node.firstChild; child; child = child.nextSibling)
                 visit(child, inner);
         };
         for (const node of nodes)
@@ -293,7 +354,7 @@
                 paragraphs.push(inlineText(run, preserve));
         }, (block) => {
             const keep = preserve || PRESERVE_WHITESPACE.has(tagOf(block));
-            if (Array.prototype.some.call(block.childNodes, (node) => isBlock(node)))
+            if (hasBlockChild(block))
                 collectParagraphs(block, paragraphs, keep);
             else if (tagOf(block) !== 'HR')
                 paragraphs.push(inlineText(Array.from(block.childNodes), keep));
@@ -358,15 +419,15 @@
         const commonElement = isElement(common) ? common : common.parentElement;
         const preserve = !!(commonElement && commonElement.closest('pre, listing, xmp, plaintext, textarea'));
         const fragment = range.cloneContents();
-        const out = [];
-        for (const node of Array.from(fragment.childNodes))
-            writeNode(node, out, false);
-        let html = out.join('');
+        const writer = new Writer(false);
+        for (let node = fragment.firstChild; node; node = node.nextSibling)
+            writer.node(node);
+        let html = writer.text;
         // Inline formatting around the whole selection goes with it.
         for (let element = commonElement; element && element !== document.body; element = element.parentElement) {
             if (isBlock(element))
                 break;
-            html = startTag(element) + html + '</' + tagOf(element) + '>';
+            html = startTag(element, tagOf(element)) + html + '</' + tagOf(element) + '>';
         }
         return { text: plainText(fragment, preserve), html: html };
     }
@@ -394,23 +455,34 @@
     // start unless the selection is there already.
     function placeCaret() {
         const body = document.body;
+        if (!body.matches(':focus'))
+            body.focus();
         const selection = getSelection();
-        if (selection.rangeCount && body.contains(selection.anchorNode) &&
-            document.activeElement === body)
-            return;
-        body.focus();
+        if (!selection.rangeCount || !body.contains(selection.anchorNode))
+            selection.collapse(body, 0);
     }
     window.addEventListener('focus', () => {
         if (loaded)
             placeCaret();
     });
 
-    function prepareEditing() {
-        const body = document.body;
-        body.contentEditable = 'true';
-        body.spellcheck = false;
+    // The blank document becomes editable before it gets its content, while
+    // the settings cost nothing to apply.
+    if (document.body) {
+        document.body.contentEditable = 'true';
+        document.body.spellcheck = false;
         document.execCommand('defaultParagraphSeparator', false, 'p');
         document.execCommand('styleWithCSS', false, false);
+    }
+
+    // The children of a parsed element, moved into a fragment of this document.
+    function takeChildren(element) {
+        const fragment = document.createDocumentFragment();
+        if (element) {
+            while (element.firstChild)
+                fragment.appendChild(element.firstChild);
+        }
+        return fragment;
     }
 
     // ---- the interface of the C++ side -------------------------------------
@@ -429,25 +501,19 @@
                 return { generation: generation };
             if (!loaded) {
                 const parsed = new DOMParser().parseFromString(html, 'text/html');
-                const root = document.adoptNode(parsed.documentElement);
-                document.replaceChild(root, document.documentElement);
-                if (!document.body || tagOf(document.body) !== 'BODY') {
-                    const body = document.createElement('body');
-                    if (document.body)
-                        root.replaceChild(body, document.body);
-                    else
-                        root.appendChild(body);
-                }
-                normaliseBody(document.body);
-                prepareEditing();
+                const body = parsed.body && tagOf(parsed.body) === 'BODY' ? parsed.body : null;
+                const content = takeChildren(body);
+                normaliseBody(content);
+                document.head.replaceChildren(takeChildren(parsed.head));
+                document.body.replaceChildren(content);
                 loaded = true;
+                // Placing the caret lays the document out: at the next frame,
+                // not while the caller waits. (Timers do not run here.)
                 if (document.hasFocus())
-                    placeCaret();
+                    requestAnimationFrame(placeCaret);
             }
             return { generation: generation, html: serialiseDocument(), channel: connectChannel() };
         },
-
-        connectChannel: connectChannel,
 
         documentHTML() {
             return serialiseDocument();
