@@ -3,6 +3,7 @@
 #include "core/basVariables.h"
 #include "platform/Dates.h"
 #include "platform/MessageBoxes.h"
+#include "ui/common/WindowKit.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -12,6 +13,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+using WindowKit::named;
 
 // Rows 1 to 11 of the list; row 0 is the project's own format. The mixed
 // brackets in the captions are the program's own.
@@ -31,18 +34,10 @@ const std::array<DateFormatChoice, frmDateFormat::kChoiceCount - 1> kReadyFormat
 
 const QString kProjectFormatCaption = QStringLiteral("(プロジェクト規定)");
 
-template <typename Widget> Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 } // namespace
 
 frmDateFormat::frmDateFormat(basVariables& vars, MessageBoxes& messages, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_vars(vars), m_messages(messages)
+    : QDialog(parent, WindowKit::kFixedDialogFlags), m_vars(vars), m_messages(messages)
 {
     setObjectName(QStringLiteral("frmDateFormat"));
     setWindowTitle(QStringLiteral("日付の書式"));

@@ -3,6 +3,7 @@
 #include "core/ArticleFields.h"
 #include "core/basVariables.h"
 #include "platform/Twips.h"
+#include "ui/common/WindowKit.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -14,16 +15,12 @@
 
 namespace {
 
+using WindowKit::named;
+
 // The mode in which the page title is built from the article title.
 constexpr qint32 kModeUseTitle = 1;
 // The mode the dialog sets for a fixed page name.
 constexpr qint32 kModeSpecificName = 0;
-
-template <typename Widget> Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // An enabled box shows the window background, a disabled one the button face.
 void setBoxEnabled(QLineEdit* box, bool enabled)
@@ -38,9 +35,7 @@ void setBoxEnabled(QLineEdit* box, bool enabled)
 } // namespace
 
 frmHTMLPageTitle::frmHTMLPageTitle(basVariables& vars, ArticleFields& fields, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_vars(vars), m_fields(fields)
+    : QDialog(parent, WindowKit::kFixedDialogFlags), m_vars(vars), m_fields(fields)
 {
     setObjectName(QStringLiteral("frmHTMLPageTitle"));
     setWindowTitle(QStringLiteral("HTMLページタイトルの設定"));

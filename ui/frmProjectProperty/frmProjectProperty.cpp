@@ -3,6 +3,7 @@
 #include "core/basVariables.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Twips.h"
+#include "ui/common/WindowKit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,23 +12,15 @@
 
 namespace {
 
+using WindowKit::place;
+
 constexpr int kWidthTwips = 5355;
 constexpr int kHeightTwips = 2595;
-
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(Twips::toPixels(left, top, width, height));
-    return widget;
-}
 
 } // namespace
 
 frmProjectProperty::frmProjectProperty(basVariables& vars, MessageBoxes& messages, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_vars(vars), m_messages(messages)
+    : QDialog(parent, WindowKit::kFixedDialogFlags), m_vars(vars), m_messages(messages)
 {
     setObjectName(QStringLiteral("frmProjectProperty"));
     setWindowTitle(QStringLiteral("プロジェクトのプロパティ"));

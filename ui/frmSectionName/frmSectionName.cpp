@@ -1,6 +1,7 @@
 #include "frmSectionName.h"
 
 #include "core/ArticleFields.h"
+#include "ui/common/WindowKit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -25,9 +26,7 @@ std::size_t boxIndex(SectionIndex section)
 } // namespace
 
 frmSectionName::frmSectionName(basVariables& vars, ArticleFields& fields, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_vars(vars), m_fields(fields)
+    : QDialog(parent, WindowKit::kFixedDialogFlags), m_vars(vars), m_fields(fields)
 {
     setObjectName(QStringLiteral("frmSectionName"));
     setWindowTitle(QStringLiteral("セクション名の設定"));

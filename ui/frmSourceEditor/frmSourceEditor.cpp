@@ -4,8 +4,10 @@
 #include "core/basVariables.h"
 #include "page/basTransformHTML.h"
 #include "platform/Twips.h"
+#include "ui/common/WindowKit.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -13,6 +15,8 @@
 #include <optional>
 
 namespace {
+
+using WindowKit::place;
 
 constexpr int kClientWidthTwips = 8040;
 constexpr int kClientHeightTwips = 5295;
@@ -24,12 +28,21 @@ constexpr int kSourceHeightMargin = 550;
 // Gap between the buttons and the window's right edge.
 constexpr int kButtonRightMargin = 200;
 
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, int left, int top, int width, int height)
+// The desktop's fixed-pitch font, or the first installed font that really is
+// one: some systems answer the fixed-font query with a proportional font.
+QFont monospaceFont()
 {
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(Twips::toPixels(left, top, width, height));
-    return widget;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(font).fixedPitch())
+        return font;
+    for (const char* family : {"DejaVu Sans Mono", "Noto Mono", "Liberation Mono"}) {
+        QFont candidate(QString::fromLatin1(family), font.pointSize());
+        candidate.setStyleHint(QFont::TypeWriter);
+        if (QFontInfo(candidate).fixedPitch())
+            return candidate;
+    }
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
 }
 
 std::optional<ArticlePart> partOfEditor(qint32 lngActiveEditor)
@@ -57,7 +70,7 @@ frmSourceEditor::frmSourceEditor(basVariables& vars, ArticleFields& fields, QWid
 
     txtSourceView =
         place(new QPlainTextEdit(this), "txtSourceView", kSourceLeft, kSourceTop, 6675, 5175);
-    txtSourceView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    txtSourceView->setFont(monospaceFont());
     txtSourceView->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtSourceView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     btnOK = place(new QPushButton(QStringLiteral("OK"), this), "btnOK", 6840, 120, 1095, 315);

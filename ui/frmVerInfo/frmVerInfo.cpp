@@ -1,6 +1,7 @@
 #include "frmVerInfo.h"
 
 #include "platform/Twips.h"
+#include "ui/common/WindowKit.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -13,16 +14,10 @@
 
 namespace {
 
+using WindowKit::place;
+
 constexpr int kWidthTwips = 5520;
 constexpr int kHeightTwips = 2280;
-
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(Twips::toPixels(left, top, width, height));
-    return widget;
-}
 
 // The picture drawn at the label's size, sharp on high-density screens.
 QPixmap renderPicture(const QString& resource, const QWidget* label)
@@ -40,9 +35,7 @@ QPixmap renderPicture(const QString& resource, const QWidget* label)
 
 } // namespace
 
-frmVerInfo::frmVerInfo(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+frmVerInfo::frmVerInfo(QWidget* parent) : QDialog(parent, WindowKit::kFixedDialogFlags)
 {
     setObjectName(QStringLiteral("frmVerInfo"));
     setWindowTitle(QStringLiteral("バージョン情報"));

@@ -2,6 +2,7 @@
 
 #include "core/basVariables.h"
 #include "platform/MessageBoxes.h"
+#include "ui/common/WindowKit.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -25,9 +26,7 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent)
 
 frmWrittenBy::frmWrittenBy(basVariables& vars, MessageBoxes& messages, const QString& caption,
                            QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_vars(vars), m_messages(messages)
+    : QDialog(parent, WindowKit::kFixedDialogFlags), m_vars(vars), m_messages(messages)
 {
     setObjectName(QStringLiteral("frmWrittenBy"));
     setWindowTitle(caption);
