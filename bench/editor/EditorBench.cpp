@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
+#include <QSet>
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +46,56 @@ void settle(RichTextEditor& editor)
 {
     editor.ExecCommand(DECMD_SELECTALL);
 }
+
+// Resident memory in kB of a process, from /proc.
+double residentKilobytes(qint64 pid)
+{
+    QFile status(pid ? QStringLiteral("/proc/%1/status").arg(pid)
+                     : QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+// Three editors from construction until each has loaded its empty document,
+// one of them shown, as in the main window. The first run of the program
+// also starts the web engine.
+void BM_ThreeEditorsReady(benchmark::State& state)
+{
+    std::array<std::unique_ptr<RichTextEditor>, 3> editors;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto& editor : editors)
+            editor.reset();
+        state.ResumeTiming();
+        for (auto& editor : editors) {
+            editor = std::make_unique<RichTextEditor>();
+            editor->resize(800, 500);
+        }
+        editors[0]->show();
+        for (auto& editor : editors)
+            editor->waitUntilReady();
+    }
+    QSet<qint64> renderers;
+    for (auto& editor : editors)
+        renderers.insert(editor->page()->renderProcessPid());
+    double rendererKilobytes = 0;
+    for (qint64 pid : renderers)
+        rendererKilobytes += residentKilobytes(pid);
+    state.counters["renderer_processes"] = double(renderers.size());
+    state.counters["rss_program_MB"] = residentKilobytes(0) / 1024;
+    state.counters["rss_renderers_MB"] = rendererKilobytes / 1024;
+}
+BENCHMARK(BM_ThreeEditorsReady)
+    ->Name("BM_ThreeEditorsReady/first_in_process")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_ThreeEditorsReady)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void setCounters(benchmark::State& state)
 {
@@ -124,44 +175,6 @@ BENCHMARK(BM_GetLargeDocumentAfterEdit)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);
-
-// Resident memory in kB of a process, from /proc.
-double residentKilobytes(qint64 pid)
-{
-    QFile status(pid ? QStringLiteral("/proc/%1/status").arg(pid)
-                     : QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    }
-    return 0;
-}
-
-void BM_ThreeEditorsReady(benchmark::State& state)
-{
-    std::array<std::unique_ptr<RichTextEditor>, 3> editors;
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (auto& editor : editors)
-            editor.reset();
-        state.ResumeTiming();
-        for (auto& editor : editors) {
-            editor = std::make_unique<RichTextEditor>();
-            editor->resize(800, 500);
-        }
-        editors[0]->show();
-        for (auto& editor : editors)
-            editor->waitUntilReady();
-    }
-    double renderers = 0;
-    for (auto& editor : editors)
-        renderers += residentKilobytes(editor->page()->renderProcessPid());
-    state.counters["rss_program_MB"] = residentKilobytes(0) / 1024;
-    state.counters["rss_renderers_MB"] = renderers / 1024;
-}
-BENCHMARK(BM_ThreeEditorsReady)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

@@ -460,7 +460,10 @@ RichTextEditor::RichTextEditor(QWidget* parent)
         if (inside(now) && !inside(old))
             Q_EMIT focusReceived();
     });
-    new InputWatcher(this, [this] { d->markChanged(); });
+    new InputWatcher(this, [this, guard = std::weak_ptr<int>(d->alive)] {
+        if (!guard.expired())
+            d->markChanged();
+    });
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, &d->context,
