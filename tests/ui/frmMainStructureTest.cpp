@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <set>
+
 namespace {
 
 // One line per menu entry: "name|caption|shortcut" with " hidden" or
@@ -128,14 +130,25 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithCaptionAndShortcut)
 
 TEST_F(MainWindowTest, OnlyTheEndCommandWorksUntilItsCommandFileInstallsAHandler)
 {
+    using C = MainCommand;
+    // The commands whose command files are in.
+    const std::set<MainCommand> installed = {
+        C::mnuEnd,
+        // Project and page commands; the recent items wait for their entries
+        C::mnuNewProject, C::mnuOpenProject, C::mnuProperty, C::mnuSaveProjectAs,
+        C::mnuSaveProject, C::mnuClearRecentProjects, C::mnuSaveDocument,
+        C::mnuSaveHTMLFilePath, C::mnuHTMLPageTitle, C::mnuOpenTemplate, C::mnuSaveHTML,
+        C::mnuPreviewTemplate, C::mnuPreviewHTML,
+    };
     for (const MainCommandInfo& info : mainCommandTable()) {
         QAction* a = window->action(info.command);
         EXPECT_EQ(a->objectName(), QString::fromLatin1(info.name));
-        EXPECT_EQ(a->isEnabled(), info.command == MainCommand::mnuEnd) << info.name;
+        EXPECT_EQ(a->isEnabled(), installed.count(info.command) == 1) << info.name;
     }
     for (const ToolbarButton& b : window->mainToolbarButtons()) {
         if (b.button) {
-            EXPECT_FALSE(b.button->isEnabled()) << b.key.toStdString();
+            EXPECT_EQ(b.button->isEnabled(), b.button->defaultAction()->isEnabled())
+                << b.key.toStdString();
         }
     }
 }
@@ -202,10 +215,14 @@ TEST_F(MainWindowTest, AToolbarButtonRunsExactlyItsMenuItemsHandler)
 {
     shown();
     QStringList ran;
-    window->installHandler(MainCommand::mnuSaveProject, [&] { ran << QStringLiteral("save"); });
-    window->installHandler(MainCommand::mnuPreviewHTML, [&] { ran << QStringLiteral("page"); });
-    window->installHandler(MainCommand::mnuPreviewTemplate,
-                           [&] { ran << QStringLiteral("template"); });
+    // Only the recording handlers run, not the commands' own.
+    auto record = [&](MainCommand command, const QString& name) {
+        QObject::disconnect(window->action(command), &QAction::triggered, nullptr, nullptr);
+        window->installHandler(command, [&ran, name] { ran << name; });
+    };
+    record(MainCommand::mnuSaveProject, QStringLiteral("save"));
+    record(MainCommand::mnuPreviewHTML, QStringLiteral("page"));
+    record(MainCommand::mnuPreviewTemplate, QStringLiteral("template"));
     const auto& buttons = window->mainToolbarButtons();
 
     QToolButton* save = buttons.at(1).button;

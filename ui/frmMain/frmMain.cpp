@@ -258,6 +258,8 @@ void frmMain::connectArticleEvents()
 void frmMain::installCommandHandlers()
 {
     installWindowCommands();
+    installProjectCommands();
+    installPageCommands();
 }
 
 void frmMain::installWindowCommands()

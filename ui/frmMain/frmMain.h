@@ -175,6 +175,8 @@ private:
     // command file adds its install call here.
     void installCommandHandlers();
     void installWindowCommands();
+    void installProjectCommands();
+    void installPageCommands();
 
     QLineEdit* imageFieldBox(int slot, ImageField field) const;
     void showCalendar(bool show);

@@ -6,6 +6,7 @@
 #include "core/SettingsKeys.h"
 #include "core/StartUp.h"
 #include "core/basVariables.h"
+#include "page/PageCommands.h"
 #include "platform/Dates.h"
 #include "platform/SettingsStore.h"
 #include "platform/Twips.h"
@@ -20,7 +21,6 @@
 namespace {
 
 const QString kNoRecentProject = QStringLiteral("(なし)");
-const QString kPreviewFileName = QStringLiteral("~Temp_4_Preview.html");
 
 QRect toTwips(const QRect& pixels)
 {
@@ -123,9 +123,11 @@ void frmMain::LoadRecentList()
         QAction* item = action(others[i - 1]);
         if (strRecentProjects[i].isEmpty()) {
             item->setVisible(false);
+            item->setEnabled(false);
         } else {
             item->setText(strRecentProjects[i]);
             item->setVisible(true);
+            item->setEnabled(true);
         }
     }
 }
@@ -140,10 +142,4 @@ void frmMain::AddRecentProject()
     RecentProjects::add(strRecentProjects, m_vars.strProjectFile);
     SaveRecentList();
     LoadRecentList();
-}
-
-bool frmMain::QueryUnload()
-{
-    // Replaced by the exit prompt of the project commands.
-    return true;
 }

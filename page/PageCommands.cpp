@@ -1,0 +1,114 @@
+#include "PageCommands.h"
+
+#include "basExportAsHTML.h"
+#include "basShellEx.h"
+
+#include "core/ProjectRoutines.h"
+#include "core/ProjectRules.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBoxes.h"
+
+namespace PageCommands {
+
+namespace {
+
+const QString kTemplateFilter =
+    QStringLiteral("テンプレートHTMLファイル(*.htm, *.html)|*.htm;*.html|") +
+    QStringLiteral("テンプレートHTMLファイル(*.htm)|*.htm|") +
+    QStringLiteral("テンプレートHTMLファイル(*.html)|*.html|") +
+    QStringLiteral("すべてのファイル(*.*)|*.*");
+const QString kPageFilter = QStringLiteral("HTMLファイル(*.htm, *.html)|*.htm;*.html|") +
+                            QStringLiteral("HTMLファイル(*.htm)|*.htm|") +
+                            QStringLiteral("HTMLファイル(*.html)|*.html|") +
+                            QStringLiteral("すべてのファイル(*.*)|*.*");
+
+const QString kNoTemplate = QStringLiteral("テンプレートが選択されていません。");
+const QString kNoValidTemplate = QStringLiteral("有効なテンプレートが選択されていません。");
+const QString kWriteFailed = QStringLiteral("書き出し中にエラーが発生しました。");
+const QString kStatusWriteError = QStringLiteral("書き出しエラー");
+
+QString proposedName(const QString& path, const QString& fallbackFolder)
+{
+    return path.isEmpty() ? fallbackFolder : path;
+}
+
+// The template is gone or was never chosen: say so and ask for another.
+void AskForValidTemplate(PageCommandContext& c)
+{
+    c.messages.inform(kNoValidTemplate);
+    c.vars.document.strHTMLTemplatePath.clear();
+    OpenTemplate(c);
+}
+
+} // namespace
+
+void OpenTemplate(PageCommandContext& c)
+{
+    FileDialogRequest request;
+    request.dialog = QStringLiteral("cdlOpenTemplate");
+    request.kind = FileDialogKind::Open;
+    request.flags = FileDialogFlags::Open;
+    request.fileName = proposedName(c.vars.document.strHTMLTemplatePath, c.userFilesFolder);
+    request.filter = kTemplateFilter;
+    const std::optional<QString> chosen = c.dialogs.show(request);
+    if (!chosen)
+        return;
+    if (chosen->isEmpty())
+        c.messages.inform(kNoTemplate);
+    c.vars.document.strHTMLTemplatePath = *chosen;
+}
+
+void PreviewTemplate(PageCommandContext& c)
+{
+    const QString& templatePath = c.vars.document.strHTMLTemplatePath;
+    if (!NamesExistingFile(templatePath)) {
+        AskForValidTemplate(c);
+        return;
+    }
+    basShellEx::ShellEx(c.shell, templatePath);
+}
+
+void CreateHTMLPage(PageCommandContext& c)
+{
+    ProjectDocument& doc = c.vars.document;
+    if (doc.strHTMLTemplatePath.isEmpty()) {
+        c.messages.inform(kNoTemplate);
+        OpenTemplate(c);
+        return;
+    }
+
+    FileDialogRequest request;
+    request.dialog = QStringLiteral("cdlSaveHTML");
+    request.kind = FileDialogKind::Save;
+    request.flags = FileDialogFlags::Save;
+    request.fileName = proposedName(doc.strHTMLPagePath, c.userFilesFolder);
+    request.filter = kPageFilter;
+    const std::optional<QString> chosen = c.dialogs.show(request);
+    if (!chosen || chosen->isEmpty())
+        return;
+
+    doc.strHTMLPagePath = *chosen;
+    MakeHTMLPageTitle(c.vars, c.fields);
+    if (basExportAsHTML::ExportAsHTML(doc.strHTMLTemplatePath, doc.strHTMLPagePath, c.vars,
+                                      c.fields) < 0) {
+        c.fields.setStatusText(kStatusWriteError);
+        c.messages.inform(kWriteFailed);
+    }
+    PreviewHTMLPage(c);
+}
+
+void PreviewHTMLPage(PageCommandContext& c)
+{
+    const QString templatePath = c.vars.document.strHTMLTemplatePath;
+    if (!NamesExistingFile(templatePath)) {
+        AskForValidTemplate(c);
+        return;
+    }
+    const QString strPreviewFile = basGetDirectory::GetDirectory(templatePath) + kPreviewFileName;
+    MakeHTMLPageTitle(c.vars, c.fields);
+    basExportAsHTML::ExportAsHTML(templatePath, strPreviewFile, c.vars, c.fields);
+    basShellEx::ShellEx(c.shell, strPreviewFile);
+    c.addPreviewFile(strPreviewFile);
+}
+
+} // namespace PageCommands
