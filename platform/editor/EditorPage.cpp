@@ -22,7 +22,7 @@ EditorPage::EditorPage(QObject* parent)
 
 void EditorPage::loadBlankDocument(int generation)
 {
-    m_ownNavigationPending = true;
+    ++m_ownNavigations;
     setHtml(QStringLiteral("<!DOCTYPE html><html><head><meta name=\"folvane-load\" content=\"") +
             QString::number(generation) +
             QStringLiteral("\"><title></title></head><body></body></html>"));
@@ -32,8 +32,11 @@ bool EditorPage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
 {
     if (!isMainFrame)
         return type != NavigationTypeLinkClicked;
-    if (m_ownNavigationPending && url.scheme() == QLatin1String("data")) {
-        m_ownNavigationPending = false;
+    // A navigation superseded before it is asked about leaves its count
+    // behind; only typed data URLs, which nothing but setHtml() makes, pass.
+    if (m_ownNavigations > 0 && type == NavigationTypeTyped &&
+        url.scheme() == QLatin1String("data")) {
+        --m_ownNavigations;
         return true;
     }
     return false;

@@ -19,5 +19,5 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
 private:
-    bool m_ownNavigationPending = false;
+    int m_ownNavigations = 0;
 };

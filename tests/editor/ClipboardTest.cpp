@@ -64,8 +64,8 @@ TEST_F(Clipboard, CopyOfASelectionKeepsItsFormattingAsHtml)
     selectText(editor(), QStringLiteral("def"));
     editor().ExecCommand(DECMD_COPY);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    EXPECT_EQ(data->text(), "def");
-    EXPECT_EQ(data->html(), "<B>def</B>");
+    EXPECT_EQ(data->text(), QStringLiteral("def"));
+    EXPECT_EQ(data->html(), QStringLiteral("<B>def</B>"));
 }
 
 TEST_F(Clipboard, CopyWithoutSelectionLeavesTheClipboard)
@@ -74,7 +74,7 @@ TEST_F(Clipboard, CopyWithoutSelectionLeavesTheClipboard)
     editor().setDocumentHTML(QStringLiteral("<p>abc</p>"));
     placeCaretAfter(editor(), QStringLiteral("ab"));
     editor().ExecCommand(DECMD_COPY);
-    EXPECT_EQ(clipboardText(), "kept");
+    EXPECT_EQ(clipboardText(), QStringLiteral("kept"));
 }
 
 TEST_F(Clipboard, CutAndPasteCarryFormattingToAnotherEditor)

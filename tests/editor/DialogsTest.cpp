@@ -113,7 +113,7 @@ TEST_F(FindDialogTest, OpensNonModalWithTheSelectedText)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.isModal());
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("検索"));
-    EXPECT_EQ(dialog.searchText(), "beta");
+    EXPECT_EQ(dialog.searchText(), QStringLiteral("beta"));
 }
 
 TEST_F(FindDialogTest, NextHonoursMatchCase)
@@ -154,9 +154,9 @@ TEST_F(FindDialogTest, ReportsNotFoundInTheDialog)
     EXPECT_EQ(editor().DocumentHTML(), before);
 
     dialog.setSearchText(QStringLiteral("alp"));
-    EXPECT_EQ(dialog.statusText(), "");
+    EXPECT_EQ(dialog.statusText(), QString());
     dialog.findNext();
-    EXPECT_EQ(dialog.statusText(), "");
+    EXPECT_EQ(dialog.statusText(), QString());
 }
 
 TEST_F(FindDialogTest, CloseButtonHidesTheDialog)

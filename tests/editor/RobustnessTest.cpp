@@ -70,6 +70,16 @@ TEST(EditorRobustness, APageLoadedWithoutTheInjectedRuntimeGetsItByHand)
         << "the web channel was not connected";
 }
 
+TEST(EditorComponent, ReloadDoesNotReplaceTheDocument)
+{
+    auto editor = makeShownEditor();
+    editor->setDocumentHTML(QStringLiteral("<p>kept</p>"));
+    editor->page()->triggerAction(QWebEnginePage::Reload);
+    pump(500);
+    EXPECT_EQ(runInPage(*editor, QStringLiteral("document.body.textContent")).toString(),
+              QStringLiteral("kept"));
+}
+
 TEST(EditorComponent, HiddenEditorStillTakesDocumentsAndCommands)
 {
     RichTextEditor editor;

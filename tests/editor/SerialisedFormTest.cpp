@@ -154,11 +154,11 @@ QString cutLikeThePageBuilder(const QString& document)
 TEST_F(DocumentForm, BodyCutOfTwoParagraphsGivesDoubleLineBreak)
 {
     editor().setDocumentHTML(QStringLiteral("<p>a</p><p>b</p>"));
-    EXPECT_EQ(cutLikeThePageBuilder(editor().DocumentHTML()), "a<BR><BR>\r\nb");
+    EXPECT_EQ(cutLikeThePageBuilder(editor().DocumentHTML()), QStringLiteral("a<BR><BR>\r\nb"));
 
     editor().setDocumentHTML(QStringLiteral("<p>one <b>x</b></p><p></p><p>two</p>"));
     EXPECT_EQ(cutLikeThePageBuilder(editor().DocumentHTML()),
-              "one <B>x</B><BR><BR>\r\n&nbsp;<BR><BR>\r\ntwo");
+              QStringLiteral("one <B>x</B><BR><BR>\r\n&nbsp;<BR><BR>\r\ntwo"));
 }
 
 } // namespace
