@@ -134,6 +134,10 @@ TEST_F(MainWindowTest, OnlyTheEndCommandWorksUntilItsCommandFileInstallsAHandler
     // The commands whose command files are in.
     const std::set<MainCommand> installed = {
         C::mnuEnd,
+        // Editing
+        C::mnuCopy, C::mnuCut, C::mnuPaste, C::mnuClearDoc, C::mnuUndo, C::Redo, C::mnuFind,
+        C::mnuClearFontInfo, C::mnuEditHTMLSource, C::Bold, C::Italic, C::Underline, C::AlignLeft,
+        C::AlighnCenter, C::AlignRight, C::Link, C::UnLink,
         // Project and page commands; the recent items wait for their entries
         C::mnuNewProject, C::mnuOpenProject, C::mnuProperty, C::mnuSaveProjectAs,
         C::mnuSaveProject, C::mnuClearRecentProjects, C::mnuSaveDocument,

@@ -258,6 +258,7 @@ void frmMain::connectArticleEvents()
 void frmMain::installCommandHandlers()
 {
     installWindowCommands();
+    installEditCommands();
     installProjectCommands();
     installPageCommands();
 }

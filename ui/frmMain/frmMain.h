@@ -175,6 +175,7 @@ private:
     // command file adds its install call here.
     void installCommandHandlers();
     void installWindowCommands();
+    void installEditCommands();
     void installProjectCommands();
     void installPageCommands();
 
