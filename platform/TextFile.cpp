@@ -260,7 +260,10 @@ bool TextLineWriter::writeLine(const QString& line)
 bool TextLineWriter::commit()
 {
     if (m_saveFile) {
-        const bool ok = !m_error && m_saveFile->commit();
+        // QSaveFile::commit() does not notice when writing out its buffer
+        // fails (a full disk under a small file) and would put the cut-short
+        // file in place: flush first and give up when that fails.
+        const bool ok = !m_error && m_saveFile->flush() && m_saveFile->commit();
         if (!ok)
             m_saveFile->cancelWriting();
         m_saveFile.reset();

@@ -1,3 +1,4 @@
+#include "FailureInjection.h"
 #include "ProjectSamples.h"
 #include "TempDir.h"
 #include "core/ProjectRoutines.h"
@@ -7,9 +8,6 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace ProjectSamples;
 
@@ -187,31 +185,6 @@ TEST_F(WriteProjectFileTest, UnwritableTargetFailsWithoutTouchingTheFlag)
     EXPECT_EQ(basIOPoject::WriteProjectFile(vars, fields), -1);
     EXPECT_TRUE(QFileInfo(vars.strProjectFile).isDir());
 }
-
-// Lowers the largest file this process may write, so a write fails half-way
-// on any file system and for any user.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        m_applied = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool applied() const { return m_applied; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_applied = false;
-};
 
 TEST_F(WriteProjectFileTest, FailedSaveLeavesThePreviousFileIntact)
 {
