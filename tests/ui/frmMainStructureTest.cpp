@@ -143,6 +143,10 @@ TEST_F(MainWindowTest, OnlyTheEndCommandWorksUntilItsCommandFileInstallsAHandler
         C::mnuSaveProject, C::mnuClearRecentProjects, C::mnuSaveDocument,
         C::mnuSaveHTMLFilePath, C::mnuHTMLPageTitle, C::mnuOpenTemplate, C::mnuSaveHTML,
         C::mnuPreviewTemplate, C::mnuPreviewHTML,
+        // Preferences, exports, external editor and help
+        C::mnuSectionName, C::mnuWrittenBy, C::mnuDataFormat, C::mnuExportToText,
+        C::mnuExportToCSV, C::mnuEdirCurrentPage, C::mnuLaunchExternalEditor,
+        C::mnuSelectExternalEditor, C::mnuContents, C::mnuVersionInfo,
     };
     for (const MainCommandInfo& info : mainCommandTable()) {
         QAction* a = window->action(info.command);

@@ -261,6 +261,10 @@ void frmMain::installCommandHandlers()
     installEditCommands();
     installProjectCommands();
     installPageCommands();
+    installPreferenceCommands();
+    installExportCommands();
+    installToolCommands();
+    installHelpCommands();
 }
 
 void frmMain::installWindowCommands()

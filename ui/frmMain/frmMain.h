@@ -178,6 +178,10 @@ private:
     void installEditCommands();
     void installProjectCommands();
     void installPageCommands();
+    void installPreferenceCommands();
+    void installExportCommands();
+    void installToolCommands();
+    void installHelpCommands();
 
     QLineEdit* imageFieldBox(int slot, ImageField field) const;
     void showCalendar(bool show);
