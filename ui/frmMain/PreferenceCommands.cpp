@@ -14,24 +14,12 @@
 
 namespace {
 
-// Runs a dialog that sets blnModified itself on OK and lets the window's
-// listeners hear of the change.
-template <typename Dialog> void execMarkingModified(frmMain& window, Dialog& dialog)
-{
-    basVariables& vars = window.vars();
-    const bool before = vars.blnModified;
-    dialog.exec();
-    const bool after = vars.blnModified;
-    vars.blnModified = before;
-    window.setModified(after);
-}
-
 void editSectionNames(frmMain& window)
 {
     basVariables& vars = window.vars();
     {
         frmSectionName dialog(vars, window, &window);
-        execMarkingModified(window, dialog);
+        window.notifyingModified([&dialog] { dialog.exec(); });
     }
 
     // The window follows the names however the dialog was closed.
@@ -49,7 +37,7 @@ void editAuthors(frmMain& window)
     {
         frmWrittenBy dialog(window.vars(), window.services().messages,
                             window.action(MainCommand::mnuWrittenBy)->text(), &window);
-        execMarkingModified(window, dialog);
+        window.notifyingModified([&dialog] { dialog.exec(); });
     }
     // Rebuilt after a cancel too, so the author box always offers the project's list.
     FillAuthorCombo(window.vars(), window);

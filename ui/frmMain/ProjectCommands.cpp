@@ -21,18 +21,6 @@ constexpr MainCommand kRecentItems[] = {
     MainCommand::mnuRecentProject0, MainCommand::mnuRecentProject1, MainCommand::mnuRecentProject2,
     MainCommand::mnuRecentProject3};
 
-// Commands below the window and the dialogs set blnModified themselves; this
-// runs one and lets the window's listeners hear of a change it made.
-template <typename Command> void notifyingModified(frmMain& window, Command&& command)
-{
-    basVariables& vars = window.vars();
-    const bool before = vars.blnModified;
-    command();
-    const bool after = vars.blnModified;
-    vars.blnModified = before;
-    window.setModified(after);
-}
-
 // The Properties command. Either way the dialog closes, the caption shows the
 // project name with the properties' own ending.
 void showProjectProperties(frmMain& window)
@@ -56,7 +44,7 @@ ProjectCommandContext projectContext(frmMain& window)
 
 template <typename Command> void runProjectCommand(frmMain& window, Command&& command)
 {
-    notifyingModified(window, [&] {
+    window.notifyingModified([&] {
         ProjectCommandContext context = projectContext(window);
         command(context);
     });
@@ -102,7 +90,7 @@ void frmMain::installProjectCommands()
                    [this](bool marked) { m_vars.document.intSaveHTMLFilePath = marked ? 1 : 0; });
 
     installHandler(C::mnuHTMLPageTitle, [this] {
-        notifyingModified(*this, [this] {
+        notifyingModified([this] {
             frmHTMLPageTitle dialog(m_vars, *this, this);
             dialog.exec();
         });

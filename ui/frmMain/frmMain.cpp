@@ -335,6 +335,15 @@ void frmMain::setModified(bool modified)
         Q_EMIT modifiedChanged(modified);
 }
 
+void frmMain::notifyingModified(const std::function<void()>& code)
+{
+    const bool before = m_vars.blnModified;
+    code();
+    const bool after = m_vars.blnModified;
+    m_vars.blnModified = before;
+    setModified(after);
+}
+
 void frmMain::selectArticleTab(int tab)
 {
     if (tab < 1 || tab > 6)

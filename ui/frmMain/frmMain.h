@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class ArticleTabStrip;
@@ -118,6 +119,9 @@ public:
     void setActiveEditor(int number);
     // Sets blnModified; every change of the flag by the window goes through here.
     void setModified(bool modified);
+    // Runs code below the window that sets blnModified itself (a dialog's OK,
+    // a project command) and lets the window's listeners hear of a change it made.
+    void notifyingModified(const std::function<void()>& code);
     // Runs the selection handling of tab 1 to 6 of the article tab strip.
     void selectArticleTab(int tab);
 
