@@ -19,7 +19,15 @@ cat >"$work/one-run.sh" <<'RUN'
 start=$(date +%s%N)
 "$BINARY" "$PROJECT" >/dev/null 2>&1 &
 pid=$!
-while ! xdotool search --onlyvisible --name ' - Folvane$' >/dev/null 2>&1; do sleep 0.02; done
+deadline=$((start + 60000000000))
+while ! xdotool search --onlyvisible --name ' - Folvane$' >/dev/null 2>&1; do
+    if ! kill -0 "$pid" 2>/dev/null || (( $(date +%s%N) > deadline )); then
+        echo "folvane did not show its window" >&2
+        kill "$pid" 2>/dev/null
+        exit 1
+    fi
+    sleep 0.02
+done
 ready=$(date +%s%N)
 sleep 2
 # The program and every process it started (the web engine's).
