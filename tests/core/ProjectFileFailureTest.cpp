@@ -16,7 +16,6 @@
 
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <thread>
 #include <utility>
 
@@ -33,29 +32,10 @@ const QString kSaveError = QStringLiteral("保存エラー");
 const QString kRead = QStringLiteral("読み込み完了");
 const QString kReadError = QStringLiteral("読み込みエラー");
 
-// The ways a save is made to fail; each undoes itself when destroyed.
-enum class Failure { FullDisk, ReadOnlyFolder };
-
 struct FailureCase {
     const char* name;
-    Failure failure;
+    WriteFailure failure;
     bool previousFile; // whether the target exists before the save
-};
-
-class FailureGuard {
-public:
-    FailureGuard(Failure failure, const QString& folder)
-    {
-        if (failure == Failure::FullDisk)
-            m_limit = std::make_unique<FileSizeLimit>(16);
-        else
-            m_readOnly = std::make_unique<ReadOnlyFolder>(folder);
-    }
-    bool applied() const { return m_limit ? m_limit->applied() : m_readOnly->applied(); }
-
-private:
-    std::unique_ptr<FileSizeLimit> m_limit;
-    std::unique_ptr<ReadOnlyFolder> m_readOnly;
 };
 
 class FailedSave : public ::testing::TestWithParam<FailureCase> {};
@@ -74,8 +54,8 @@ TEST_P(FailedSave, ReportsTheErrorKeepsThePreviousFileAndTheNextSaveWorks)
 
     int result = 0;
     {
-        FailureGuard guard(GetParam().failure, dir.path());
-        ASSERT_TRUE(guard.applied()) << "the failure could not be set up";
+        InjectedWriteFailure failure(GetParam().failure, dir.path());
+        ASSERT_TRUE(failure.applied()) << "the failure could not be set up";
         result = basIOPoject::WriteProjectFile(vars, fields);
     }
 
@@ -101,9 +81,10 @@ TEST_P(FailedSave, ReportsTheErrorKeepsThePreviousFileAndTheNextSaveWorks)
 // of the writer's own tests.
 INSTANTIATE_TEST_SUITE_P(
     WriteProjectFile, FailedSave,
-    ::testing::Values(FailureCase{"full_disk_new_file", Failure::FullDisk, false},
-                      FailureCase{"read_only_folder_new_file", Failure::ReadOnlyFolder, false},
-                      FailureCase{"read_only_folder_existing_file", Failure::ReadOnlyFolder, true}),
+    ::testing::Values(FailureCase{"full_disk_new_file", WriteFailure::FullDisk, false},
+                      FailureCase{"read_only_folder_new_file", WriteFailure::ReadOnlyFolder, false},
+                      FailureCase{"read_only_folder_existing_file", WriteFailure::ReadOnlyFolder,
+                                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- files that change while they are opened --------------------------------

@@ -9,18 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
 using Exporter = int (*)(const basVariables&, ArticleFields&);
 
-enum class Failure { FullDisk, ReadOnlyFolder };
-
 struct ExportFailureCase {
     const char* name;
     Exporter exporter;
-    Failure failure;
+    WriteFailure failure;
     bool previousFile;
 };
 
@@ -42,13 +38,8 @@ TEST_P(FailedExport, ReportsTheErrorKeepsThePreviousFileAndTheNextExportWorks)
 
     int result = 0;
     {
-        std::unique_ptr<FileSizeLimit> fullDisk;
-        std::unique_ptr<ReadOnlyFolder> readOnly;
-        if (c.failure == Failure::FullDisk)
-            fullDisk = std::make_unique<FileSizeLimit>(16);
-        else
-            readOnly = std::make_unique<ReadOnlyFolder>(dir.path());
-        ASSERT_TRUE(fullDisk ? fullDisk->applied() : readOnly->applied());
+        InjectedWriteFailure injected(c.failure, dir.path());
+        ASSERT_TRUE(injected.applied());
         result = c.exporter(vars, fields);
     }
 
@@ -69,16 +60,17 @@ TEST_P(FailedExport, ReportsTheErrorKeepsThePreviousFileAndTheNextExportWorks)
 
 INSTANTIATE_TEST_SUITE_P(
     Export, FailedExport,
-    ::testing::Values(
-        ExportFailureCase{"text_full_disk", &basExportAsText::ExportAsText, Failure::FullDisk,
-                          true},
-        ExportFailureCase{"text_full_disk_new_file", &basExportAsText::ExportAsText,
-                          Failure::FullDisk, false},
-        ExportFailureCase{"text_read_only_folder", &basExportAsText::ExportAsText,
-                          Failure::ReadOnlyFolder, true},
-        ExportFailureCase{"csv_full_disk", &basExportAsCSV::ExportAsCSV, Failure::FullDisk, true},
-        ExportFailureCase{"csv_read_only_folder_new_file", &basExportAsCSV::ExportAsCSV,
-                          Failure::ReadOnlyFolder, false}),
+    ::testing::Values(ExportFailureCase{"text_full_disk", &basExportAsText::ExportAsText,
+                                        WriteFailure::FullDisk, true},
+                      ExportFailureCase{"text_full_disk_new_file", &basExportAsText::ExportAsText,
+                                        WriteFailure::FullDisk, false},
+                      ExportFailureCase{"text_read_only_folder", &basExportAsText::ExportAsText,
+                                        WriteFailure::ReadOnlyFolder, true},
+                      ExportFailureCase{"csv_full_disk", &basExportAsCSV::ExportAsCSV,
+                                        WriteFailure::FullDisk, true},
+                      ExportFailureCase{"csv_read_only_folder_new_file",
+                                        &basExportAsCSV::ExportAsCSV, WriteFailure::ReadOnlyFolder,
+                                        false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

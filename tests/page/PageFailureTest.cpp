@@ -8,18 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 using basExportAsHTML::ExportAsHTML;
 using basExportAsHTML::MergeFailure;
 
 namespace {
 
-enum class Failure { FullDisk, ReadOnlyFolder };
-
 struct PageFailureCase {
     const char* name;
-    Failure failure;
+    WriteFailure failure;
     bool previousPage;
     int templateLines; // a small page stays in the write buffer until the commit
 };
@@ -47,13 +43,8 @@ TEST_P(FailedPage, FailsKeepsThePreviousPageAndTheNextMergeWorks)
     MergeFailure failure;
     qint32 result = 0;
     {
-        std::unique_ptr<FileSizeLimit> fullDisk;
-        std::unique_ptr<ReadOnlyFolder> readOnly;
-        if (c.failure == Failure::FullDisk)
-            fullDisk = std::make_unique<FileSizeLimit>(16);
-        else
-            readOnly = std::make_unique<ReadOnlyFolder>(pages.path());
-        ASSERT_TRUE(fullDisk ? fullDisk->applied() : readOnly->applied());
+        InjectedWriteFailure injected(c.failure, pages.path());
+        ASSERT_TRUE(injected.applied());
         result = ExportAsHTML(templatePath, pagePath, vars, fields, failure);
     }
 
@@ -72,12 +63,12 @@ TEST_P(FailedPage, FailsKeepsThePreviousPageAndTheNextMergeWorks)
 
 INSTANTIATE_TEST_SUITE_P(
     ExportAsHTML, FailedPage,
-    ::testing::Values(PageFailureCase{"full_disk_small_page", Failure::FullDisk, true, 3},
-                      PageFailureCase{"full_disk_large_page", Failure::FullDisk, true, 5000},
-                      PageFailureCase{"full_disk_new_page", Failure::FullDisk, false, 5000},
-                      PageFailureCase{"read_only_folder", Failure::ReadOnlyFolder, true, 3},
-                      PageFailureCase{"read_only_folder_new_page", Failure::ReadOnlyFolder, false,
-                                      3}),
+    ::testing::Values(PageFailureCase{"full_disk_small_page", WriteFailure::FullDisk, true, 3},
+                      PageFailureCase{"full_disk_large_page", WriteFailure::FullDisk, true, 5000},
+                      PageFailureCase{"full_disk_new_page", WriteFailure::FullDisk, false, 5000},
+                      PageFailureCase{"read_only_folder", WriteFailure::ReadOnlyFolder, true, 3},
+                      PageFailureCase{"read_only_folder_new_page", WriteFailure::ReadOnlyFolder,
+                                      false, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <csignal>
+#include <memory>
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -97,4 +98,25 @@ private:
     __user_cap_data_struct m_saved[2]{};
     bool m_capsSaved = false;
     bool m_applied = false;
+};
+
+// Either failure, chosen at run time, for tables of cases: a disk that takes
+// no more than 16 bytes of any file, or the folder made read-only.
+enum class WriteFailure { FullDisk, ReadOnlyFolder };
+
+class InjectedWriteFailure {
+public:
+    InjectedWriteFailure(WriteFailure failure, const QString& folder)
+    {
+        if (failure == WriteFailure::FullDisk)
+            m_fullDisk = std::make_unique<FileSizeLimit>(16);
+        else
+            m_readOnly = std::make_unique<ReadOnlyFolder>(folder);
+    }
+
+    bool applied() const { return m_fullDisk ? m_fullDisk->applied() : m_readOnly->applied(); }
+
+private:
+    std::unique_ptr<FileSizeLimit> m_fullDisk;
+    std::unique_ptr<ReadOnlyFolder> m_readOnly;
 };
