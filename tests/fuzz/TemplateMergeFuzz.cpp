@@ -1,0 +1,155 @@
+// Any template bytes, section names and values through the page merge. The
+// page must be what a plain model of the merge makes of the same lines: the
+// first title tag and the first occurrence of each placeholder replaced,
+// leftmost first, no line end after an item that ends its line, and -1 with
+// no page at all when two items on a line overlap.
+#include "FuzzSupport.h"
+
+#include "core/MemoryArticleFields.h"
+#include "page/TemplateEncoding.h"
+#include "page/basExportAsHTML.h"
+#include "page/basTransformHTML.h"
+#include "platform/TextEncoding.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+using fuzz::require;
+
+namespace {
+
+constexpr ArticleText kTexts[] = {ArticleText::Date, ArticleText::DateUpdated, ArticleText::Title,
+                                  ArticleText::SubTitle, ArticleText::WrittenBy};
+constexpr ArticlePart kParts[] = {ArticlePart::Header, ArticlePart::Body, ArticlePart::Footer};
+constexpr ImageField kImageFields[] = {ImageField::Src, ImageField::AltText, ImageField::Border,
+                                       ImageField::Link};
+
+struct Item {
+    qsizetype position; // 0-based
+    int row;            // 0 the title tag, 1 to 11 the sections
+    QString text;
+};
+
+// The value of each row: the title tag's is its tag, the page title and a blank.
+QString valueOf(const Item& item, const basVariables& vars, MemoryArticleFields& fields,
+                const QStringList& placeholders)
+{
+    if (item.row == 0)
+        return item.text + vars.document.strHTMLPageTitle + QLatin1Char(' ');
+    // Two sections of one name share a placeholder: the lower row's value wins.
+    const int row = int(placeholders.indexOf(item.text)) + 1;
+    if (row <= 5)
+        return fields.text(kTexts[row - 1]);
+    if (row <= 8)
+        return basTransformHTML::ExtractBODYSource(fields.documentHTML(kParts[row - 6]));
+    const int slot = row - 8;
+    return basExportAsHTML::MakeImageTag(
+        fields.imageField(slot, ImageField::Src), fields.imageField(slot, ImageField::AltText),
+        fields.imageField(slot, ImageField::Border), fields.imageField(slot, ImageField::Link));
+}
+
+struct ModelLine {
+    QString text;
+    bool endsLine = true;
+};
+
+// nullopt when two items of the line overlap.
+std::optional<ModelLine> modelLine(const QString& line, const basVariables& vars,
+                                   MemoryArticleFields& fields, const QStringList& placeholders)
+{
+    std::vector<Item> items;
+    for (const QString& tag : {QStringLiteral("<TITLE>"), QStringLiteral("<title>")}) {
+        const qsizetype at = line.indexOf(tag);
+        if (at >= 0) {
+            items.push_back({at, 0, tag});
+            break;
+        }
+    }
+    for (int row = 1; row <= 11; ++row) {
+        const qsizetype at = line.indexOf(placeholders[row - 1]);
+        if (at >= 0)
+            items.push_back({at, row, placeholders[row - 1]});
+    }
+    if (items.empty())
+        return ModelLine{line, true};
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.position != b.position ? a.position < b.position : a.row > b.row;
+    });
+    ModelLine out;
+    qsizetype done = 0;
+    for (const Item& item : items) {
+        if (item.position < done)
+            return std::nullopt;
+        out.text += line.mid(done, item.position - done);
+        out.text += valueOf(item, vars, fields, placeholders);
+        done = item.position + item.text.size();
+    }
+    out.text += line.mid(done);
+    out.endsLine = done < line.size();
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    basVariables vars;
+    vars.document.setDefaultSectionNames();
+    MemoryArticleFields fields;
+    for (SectionIndex section : kAllSections) {
+        if (in.ConsumeIntegralInRange<int>(0, 3) == 0)
+            vars.document.sectionName(section) = fuzz::consumeText(in, 8);
+    }
+    vars.document.strHTMLPageTitle = fuzz::consumeText(in, 16);
+    for (ArticleText text : kTexts)
+        fields.setText(text, fuzz::consumeText(in, 16));
+    for (ArticlePart part : kParts)
+        fields.setDocumentHTML(part, fuzz::consumeText(in, 64));
+    for (int slot = 1; slot <= 3; ++slot) {
+        for (ImageField field : kImageFields)
+            fields.setImageField(slot, field, fuzz::consumeText(in, 8));
+    }
+    const std::string templateBytes = in.ConsumeRemainingBytesAsString();
+    const QByteArray bytes(templateBytes.data(), qsizetype(templateBytes.size()));
+
+    const QString templatePath = fuzz::writeFile(QStringLiteral("template.html"), bytes);
+    const QString pagePath = fuzz::filePath(QStringLiteral("page.html"));
+    fuzz::removeFile(pagePath);
+    basExportAsHTML::MergeFailure failure;
+    const qint32 result =
+        basExportAsHTML::ExportAsHTML(templatePath, pagePath, vars, fields, failure);
+
+    const std::optional<TextEncoding> encoding = DetectTemplateEncoding(templatePath);
+    require(encoding.has_value(), "the template's encoding cannot be detected");
+    const QByteArray bom("\xEF\xBB\xBF");
+    const bool hasBom = *encoding == TextEncoding::Utf8 && bytes.startsWith(bom);
+    const QList<QByteArray> lines = fuzz::splitLines(hasBom ? bytes.mid(3) : bytes);
+
+    QStringList placeholders;
+    for (SectionIndex section : kAllSections)
+        placeholders << QLatin1Char('[') + vars.document.sectionName(section) + QLatin1Char(']');
+    QByteArray expected = hasBom ? bom : QByteArray();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto line = modelLine(decodeText(lines[i], *encoding), vars, fields, placeholders);
+        if (!line) {
+            require(result == -1, "an overlap was not refused");
+            require(failure.kind == basExportAsHTML::MergeFailure::Kind::Overlap,
+                    "an overlap was reported as another failure");
+            require(failure.line == i + 1, "an overlap was reported on the wrong line");
+            require(fuzz::filesInFolder() == QStringList{QStringLiteral("template.html")},
+                    "a refused merge left a page or a temporary file");
+            return 0;
+        }
+        expected += encodeText(line->text, *encoding, Unencodable::NumericReference);
+        if (line->endsLine)
+            expected += "\r\n";
+    }
+    require(result == lines.size(), "the merge did not return its number of lines");
+    require(failure.kind == basExportAsHTML::MergeFailure::Kind::None,
+            "a merge that went through reported a failure");
+    require(fuzz::readFile(pagePath) == expected, "the page differs from the model's page");
+    require(fuzz::filesInFolder().size() == 2, "the merge left a temporary file");
+    return 0;
+}
