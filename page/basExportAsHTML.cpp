@@ -5,6 +5,7 @@
 
 #include "platform/TextFile.h"
 
+#include <QFileInfo>
 #include <QStringMatcher>
 
 #include <array>
@@ -210,6 +211,10 @@ qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const 
         return -1;
     };
 
+    // Only an ordinary file ends: a pipe would block the merge and a device
+    // such as /dev/zero would feed it for ever.
+    if (!QFileInfo(templatePath).isFile())
+        return fail(Kind::TemplateUnreadable);
     const std::optional<TextEncoding> encoding = DetectTemplateEncoding(templatePath);
     if (!encoding)
         return fail(Kind::TemplateUnreadable);

@@ -23,9 +23,9 @@ namespace basExportAsHTML {
 // path naming the template itself is safe. It is not forced to the disk
 // before the move: a page can always be made again.
 //
-// Returns the number of template lines read, or -1 when the template cannot
-// be read, the page cannot be written, or two recognised items on one line
-// overlap.
+// Returns the number of template lines read, or -1 when the template is no
+// ordinary file or cannot be read, the page cannot be written, or two
+// recognised items on one line overlap.
 qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
                     ArticleFields& fields);
 

@@ -5,8 +5,17 @@
 #include "page/basExportAsHTML.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include <sys/stat.h>
 
 using basExportAsHTML::ExportAsHTML;
 using basExportAsHTML::MergeFailure;
@@ -70,5 +79,37 @@ INSTANTIATE_TEST_SUITE_P(
                       PageFailureCase{"read_only_folder_new_page", WriteFailure::ReadOnlyFolder,
                                       false, 3}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A pipe or a device chosen as template: a pipe without a writer blocks
+// whoever opens it, /dev/zero never ends. The merge refuses both at once; it
+// runs on a thread of its own here so that a merge that hangs fails the test
+// instead of stopping it.
+TEST(TemplateThatNeverEnds, IsRefusedWithoutReadingIt)
+{
+    TempDir dir;
+    const QString fifo = dir.path(QStringLiteral("template-pipe.html"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& templatePath : {fifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(templatePath.toStdString());
+        struct Outcome {
+            std::promise<std::pair<qint32, MergeFailure::Kind>> done;
+            basVariables vars;
+            MemoryArticleFields fields;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        auto result = outcome->done.get_future();
+        const QString pagePath = dir.path(QStringLiteral("page.html"));
+        std::thread([outcome, templatePath, pagePath] {
+            MergeFailure failure;
+            const qint32 lines =
+                ExportAsHTML(templatePath, pagePath, outcome->vars, outcome->fields, failure);
+            outcome->done.set_value({lines, failure.kind});
+        }).detach();
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+            << "the merge did not return";
+        EXPECT_EQ(result.get(), std::make_pair(-1, MergeFailure::Kind::TemplateUnreadable));
+        EXPECT_FALSE(QFile::exists(pagePath));
+    }
+}
 
 } // namespace
