@@ -37,7 +37,7 @@ QIcon commandIcon(const char* key)
 
 // A button of the main toolbar: the command it shows, with its own caption and
 // tooltip on the button.
-struct MainButtonSpec {
+struct MainButtonEntry {
     const char* key;
     const char* image;
     MainCommand command;
@@ -45,7 +45,7 @@ struct MainButtonSpec {
     const char* toolTip;
 };
 
-constexpr MainButtonSpec kMainButtons[] = {
+constexpr MainButtonEntry kMainButtons[] = {
     {"Open", "Open", MainCommand::mnuOpenProject, "開く", "プロジェクトを開きます"},
     {"Save", "Save", MainCommand::mnuSaveProject, "保存", "プロジェクトを保存します"},
     {"OpenTemplate", "OpenTemplate", MainCommand::mnuOpenTemplate, "テンプレート",
@@ -58,12 +58,12 @@ constexpr MainButtonSpec kMainButtons[] = {
 };
 
 // The formatting toolbar: a command (shown by its key) or a separator.
-struct EditorButtonSpec {
+struct EditorButtonEntry {
     bool separator;
     MainCommand command;
 };
 
-constexpr EditorButtonSpec kEditorButtons[] = {
+constexpr EditorButtonEntry kEditorButtons[] = {
     {false, MainCommand::Bold},       {false, MainCommand::Italic},
     {false, MainCommand::Underline},  {true, MainCommand::Bold},
     {false, MainCommand::AlignLeft},  {false, MainCommand::AlighnCenter},
@@ -75,17 +75,17 @@ constexpr EditorButtonSpec kEditorButtons[] = {
 
 void frmMain::buildActions()
 {
-    for (const MainButtonSpec& spec : kMainButtons) {
-        if (!spec.key)
+    for (const MainButtonEntry& entry : kMainButtons) {
+        if (!entry.key)
             continue;
-        QAction* a = action(spec.command);
-        a->setIconText(QString::fromUtf8(spec.caption));
-        a->setToolTip(QString::fromUtf8(spec.toolTip));
-        a->setIcon(commandIcon(spec.image));
+        QAction* a = action(entry.command);
+        a->setIconText(QString::fromUtf8(entry.caption));
+        a->setToolTip(QString::fromUtf8(entry.toolTip));
+        a->setIcon(commandIcon(entry.image));
     }
-    for (const EditorButtonSpec& spec : kEditorButtons) {
-        if (!spec.separator)
-            action(spec.command)->setIcon(commandIcon(mainCommandInfo(spec.command).name));
+    for (const EditorButtonEntry& entry : kEditorButtons) {
+        if (!entry.separator)
+            action(entry.command)->setIcon(commandIcon(mainCommandInfo(entry.command).name));
     }
     action(MainCommand::mnuPreviewTemplate)->setIcon(commandIcon("PreviewTemplate"));
 }
@@ -186,19 +186,19 @@ void frmMain::buildToolbars()
     captionFont.setPixelSize(11);
     m_tlbMain->setFont(captionFont);
     int index = 0;
-    for (const MainButtonSpec& spec : kMainButtons) {
+    for (const MainButtonEntry& entry : kMainButtons) {
         ToolbarButton entry;
         entry.index = ++index;
-        if (!spec.key) {
+        if (!entry.key) {
             m_tlbMain->addSeparator();
             m_tlbMainButtons.push_back(entry);
             continue;
         }
-        entry.key = QString::fromLatin1(spec.key);
-        m_tlbMain->addAction(action(spec.command));
-        entry.button = qobject_cast<QToolButton*>(m_tlbMain->widgetForAction(action(spec.command)));
+        entry.key = QString::fromLatin1(entry.key);
+        m_tlbMain->addAction(action(entry.command));
+        entry.button = qobject_cast<QToolButton*>(m_tlbMain->widgetForAction(action(entry.command)));
         entry.button->setObjectName(QStringLiteral("tlbMain_") + entry.key);
-        if (spec.command == MainCommand::mnuPreviewHTML) {
+        if (entry.command == MainCommand::mnuPreviewHTML) {
             auto* dropDown = new QMenu(entry.button);
             dropDown->setObjectName(QStringLiteral("tlbMain_PreviewMenu"));
             dropDown->addAction(action(MainCommand::mnuPreviewHTML));
@@ -215,16 +215,16 @@ void frmMain::buildToolbars()
     m_tlbDHEditor = newToolbar("tlbDHEditor", 555, 360);
     m_tlbDHEditor->setToolButtonStyle(Qt::ToolButtonIconOnly);
     index = 0;
-    for (const EditorButtonSpec& spec : kEditorButtons) {
+    for (const EditorButtonEntry& entry : kEditorButtons) {
         ToolbarButton entry;
         entry.index = ++index;
-        if (spec.separator) {
+        if (entry.separator) {
             m_tlbDHEditor->addSeparator();
         } else {
-            entry.key = QString::fromLatin1(mainCommandInfo(spec.command).name);
-            m_tlbDHEditor->addAction(action(spec.command));
+            entry.key = QString::fromLatin1(mainCommandInfo(entry.command).name);
+            m_tlbDHEditor->addAction(action(entry.command));
             entry.button =
-                qobject_cast<QToolButton*>(m_tlbDHEditor->widgetForAction(action(spec.command)));
+                qobject_cast<QToolButton*>(m_tlbDHEditor->widgetForAction(action(entry.command)));
             entry.button->setObjectName(QStringLiteral("tlbDHEditor_") + entry.key);
         }
         m_tlbDHEditorButtons.push_back(entry);
