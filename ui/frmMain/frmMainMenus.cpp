@@ -75,17 +75,17 @@ constexpr EditorButtonEntry kEditorButtons[] = {
 
 void frmMain::buildActions()
 {
-    for (const MainButtonEntry& entry : kMainButtons) {
-        if (!entry.key)
+    for (const MainButtonEntry& row : kMainButtons) {
+        if (!row.key)
             continue;
-        QAction* a = action(entry.command);
-        a->setIconText(QString::fromUtf8(entry.caption));
-        a->setToolTip(QString::fromUtf8(entry.toolTip));
-        a->setIcon(commandIcon(entry.image));
+        QAction* a = action(row.command);
+        a->setIconText(QString::fromUtf8(row.caption));
+        a->setToolTip(QString::fromUtf8(row.toolTip));
+        a->setIcon(commandIcon(row.image));
     }
-    for (const EditorButtonEntry& entry : kEditorButtons) {
-        if (!entry.separator)
-            action(entry.command)->setIcon(commandIcon(mainCommandInfo(entry.command).name));
+    for (const EditorButtonEntry& row : kEditorButtons) {
+        if (!row.separator)
+            action(row.command)->setIcon(commandIcon(mainCommandInfo(row.command).name));
     }
     action(MainCommand::mnuPreviewTemplate)->setIcon(commandIcon("PreviewTemplate"));
 }
@@ -186,19 +186,19 @@ void frmMain::buildToolbars()
     captionFont.setPixelSize(11);
     m_tlbMain->setFont(captionFont);
     int index = 0;
-    for (const MainButtonEntry& entry : kMainButtons) {
+    for (const MainButtonEntry& row : kMainButtons) {
         ToolbarButton entry;
         entry.index = ++index;
-        if (!entry.key) {
+        if (!row.key) {
             m_tlbMain->addSeparator();
             m_tlbMainButtons.push_back(entry);
             continue;
         }
-        entry.key = QString::fromLatin1(entry.key);
-        m_tlbMain->addAction(action(entry.command));
-        entry.button = qobject_cast<QToolButton*>(m_tlbMain->widgetForAction(action(entry.command)));
+        entry.key = QString::fromLatin1(row.key);
+        m_tlbMain->addAction(action(row.command));
+        entry.button = qobject_cast<QToolButton*>(m_tlbMain->widgetForAction(action(row.command)));
         entry.button->setObjectName(QStringLiteral("tlbMain_") + entry.key);
-        if (entry.command == MainCommand::mnuPreviewHTML) {
+        if (row.command == MainCommand::mnuPreviewHTML) {
             auto* dropDown = new QMenu(entry.button);
             dropDown->setObjectName(QStringLiteral("tlbMain_PreviewMenu"));
             dropDown->addAction(action(MainCommand::mnuPreviewHTML));
@@ -215,16 +215,16 @@ void frmMain::buildToolbars()
     m_tlbDHEditor = newToolbar("tlbDHEditor", 555, 360);
     m_tlbDHEditor->setToolButtonStyle(Qt::ToolButtonIconOnly);
     index = 0;
-    for (const EditorButtonEntry& entry : kEditorButtons) {
+    for (const EditorButtonEntry& row : kEditorButtons) {
         ToolbarButton entry;
         entry.index = ++index;
-        if (entry.separator) {
+        if (row.separator) {
             m_tlbDHEditor->addSeparator();
         } else {
-            entry.key = QString::fromLatin1(mainCommandInfo(entry.command).name);
-            m_tlbDHEditor->addAction(action(entry.command));
+            entry.key = QString::fromLatin1(mainCommandInfo(row.command).name);
+            m_tlbDHEditor->addAction(action(row.command));
             entry.button =
-                qobject_cast<QToolButton*>(m_tlbDHEditor->widgetForAction(action(entry.command)));
+                qobject_cast<QToolButton*>(m_tlbDHEditor->widgetForAction(action(row.command)));
             entry.button->setObjectName(QStringLiteral("tlbDHEditor_") + entry.key);
         }
         m_tlbDHEditorButtons.push_back(entry);
