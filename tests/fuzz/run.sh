@@ -3,10 +3,11 @@
 #   tests/fuzz/run.sh SECONDS [TARGET...]     e.g. tests/fuzz/run.sh 600
 # Targets: project_file template_merge transform_html image_tag dates
 # cp932_reader (all when none is named). At most FUZZ_JOBS (default 2) run at
-# once, at the lowest priority. Everything lands in tests/fuzz/out/TARGET/:
-# the growing corpus (seeded from tests/fuzz/corpus/TARGET), fuzz.log, and a
-# crash-*, leak-*, timeout- or oom- file for every finding; out/summary.txt
-# lists executions and findings. Exits non-zero when anything was found.
+# once, at the lowest priority; FUZZ_CXX names the compiler (default
+# clang++-14). Everything lands in tests/fuzz/out/TARGET/: the growing corpus
+# (seeded from tests/fuzz/corpus/TARGET), fuzz.log, and a crash-*, leak-*,
+# timeout- or oom- file for every finding; out/summary.txt lists executions
+# and findings. Exits non-zero when anything was found.
 # Replay a finding with: build/fuzz/tests/fuzz/fuzz_TARGET FILE
 set -euo pipefail
 cd "$(dirname "$0")/../.."
