@@ -9,7 +9,12 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DFOLVANE_BUILD_TESTS=OFF -DFOLVANE_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build/release --target folvane folvane-build
 
-if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
-    echo "No graphical display: set DISPLAY (or run under xvfb-run) to see the window." >&2
-fi
-exec build/release/app/folvane "$@"
+case "${1:-}" in
+--help | -h | --version) ;;
+*)
+    if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+        echo "No graphical display: set DISPLAY (or run under xvfb-run) to see the window." >&2
+    fi
+    ;;
+esac
+exec build/release/app/folvane/folvane "$@"

@@ -11,7 +11,10 @@ public:
 
     // Called by the runtime for every change the user makes to the document.
     Q_INVOKABLE void userChanged() { Q_EMIT changedByUser(); }
+    // Called for every change a command of the C++ side makes.
+    Q_INVOKABLE void commandChanged() { Q_EMIT changedByCommand(); }
 
 Q_SIGNALS:
     void changedByUser();
+    void changedByCommand();
 };

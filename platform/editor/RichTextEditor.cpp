@@ -6,6 +6,7 @@
 #include "platform/editor/EditorPage.h"
 #include "platform/editor/FindDialog.h"
 #include "platform/editor/LinkDialog.h"
+#include "platform/editor/SupplementaryKeyText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -455,6 +456,10 @@ RichTextEditor::RichTextEditor(QWidget* parent)
         d->markChanged();
         Q_EMIT userChanged();
     });
+    connect(bridge, &EditorBridge::changedByCommand, &d->context, [this] {
+        d->markChanged();
+        Q_EMIT commandChanged();
+    });
     connect(qApp, &QApplication::focusChanged, &d->context, [this](QWidget* old, QWidget* now) {
         const auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
         if (inside(now) && !inside(old))
@@ -464,6 +469,7 @@ RichTextEditor::RichTextEditor(QWidget* parent)
         if (!guard.expired())
             d->markChanged();
     });
+    new SupplementaryKeyText(this);
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, &d->context,

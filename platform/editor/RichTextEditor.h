@@ -90,9 +90,12 @@ public:
 Q_SIGNALS:
     // The editor received the keyboard focus.
     void focusReceived();
-    // The user changed the document: typing, deleting, pasting, a formatting
-    // command. Never emitted for setDocumentHTML() or NewDocument().
+    // The user changed the document by working in it: typing, deleting,
+    // pasting, the engine's own shortcuts. Never emitted for setDocumentHTML(),
+    // NewDocument() or ExecCommand().
     void userChanged();
+    // A command run through ExecCommand() changed the document.
+    void commandChanged();
 
 private:
     struct Private;

@@ -70,7 +70,7 @@ TEST_F(LinkDialog, CancelOrAnEmptyAddressLeavesTheDocument)
 {
     editor().setDocumentHTML(QStringLiteral("<p>abc def</p>"));
     const QString before = editor().DocumentHTML();
-    QSignalSpy changed(&editor(), &RichTextEditor::userChanged);
+    QSignalSpy changed(&editor(), &RichTextEditor::commandChanged);
     for (const std::optional<QString>& answer :
          {std::optional<QString>(), std::optional<QString>(QStringLiteral("  "))}) {
         link.answer = answer;

@@ -63,7 +63,7 @@ TEST(EditorRobustness, APageLoadedWithoutTheInjectedRuntimeGetsItByHand)
     editor->setDocumentHTML(QStringLiteral("<p>by hand</p>"));
     EXPECT_EQ(bodyOf(editor->DocumentHTML()), QString(CRLF + "<P>by hand</P>"));
 
-    QSignalSpy changed(editor.get(), &RichTextEditor::userChanged);
+    QSignalSpy changed(editor.get(), &RichTextEditor::commandChanged);
     selectText(*editor, QStringLiteral("hand"));
     editor->ExecCommand(DECMD_BOLD);
     EXPECT_TRUE(waitUntil([&changed] { return changed.count() > 0; }, 5000))

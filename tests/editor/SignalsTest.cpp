@@ -15,6 +15,7 @@ class Signals : public EditorTest {};
 TEST_F(Signals, ProgrammaticChangesAreNotUserChanges)
 {
     QSignalSpy changed(&editor(), &RichTextEditor::userChanged);
+    QSignalSpy byCommand(&editor(), &RichTextEditor::commandChanged);
     editor().setDocumentHTML(QStringLiteral("<p>one</p>"));
     editor().NewDocument();
     editor().setDocumentHTML(QStringLiteral("text <b>in</b> the body"));
@@ -23,6 +24,7 @@ TEST_F(Signals, ProgrammaticChangesAreNotUserChanges)
     editor().ExecCommand(DECMD_COPY);
     pump(300);
     EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(byCommand.count(), 0) << "select all and copy change nothing";
 }
 
 TEST_F(Signals, OneUserChangePerKeyPress)
@@ -41,7 +43,7 @@ TEST_F(Signals, OneUserChangePerKeyPress)
     EXPECT_EQ(changed.count(), 2);
 }
 
-TEST_F(Signals, CommandsThatEditAreUserChanges)
+TEST_F(Signals, CommandsThatEditReportCommandChangesNotUserChanges)
 {
     const struct {
         const char* name;
@@ -60,11 +62,13 @@ TEST_F(Signals, CommandsThatEditAreUserChanges)
         selectText(editor(), QStringLiteral("def"));
         if (c.command == DECMD_UNDO)
             editor().ExecCommand(DECMD_BOLD);
-        QSignalSpy changed(&editor(), &RichTextEditor::userChanged);
+        QSignalSpy changed(&editor(), &RichTextEditor::commandChanged);
+        QSignalSpy byUser(&editor(), &RichTextEditor::userChanged);
         editor().ExecCommand(c.command, c.argument);
         ASSERT_TRUE(waitUntil([&changed] { return changed.count() > 0; }, 5000));
         pump(100);
         EXPECT_EQ(changed.count(), 1);
+        EXPECT_EQ(byUser.count(), 0);
     }
 }
 

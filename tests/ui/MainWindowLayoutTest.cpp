@@ -119,6 +119,27 @@ TEST(PictureFields, NoFieldOverlapsItsNeighbourOrLeavesTheMinimumPanel)
     }
 }
 
+TEST(FitIntoClientHeight, ShortensTheLowerPartOnlyWhereTheTabStripWouldPassTheClient)
+{
+    const LowerPart part = layoutLowerPart({9000, 8100}); // tab strip 2700 .. 7080
+    const struct {
+        int clientHeight;
+        int overflow;
+    } cases[] = {{9000, 0}, {7080, 0}, {7000, 80}, {6000, 1080}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clientHeight);
+        const LowerPart fitted = fitIntoClientHeight(part, c.clientHeight);
+        EXPECT_EQ(fitted.tabArticle, part.tabArticle - QSize(0, c.overflow));
+        EXPECT_EQ(fitted.editor, part.editor - QSize(0, c.overflow));
+        EXPECT_EQ(fitted.picturePanel, part.picturePanel - QSize(0, c.overflow));
+        EXPECT_EQ(fitted.pictureFields, pictureFieldPlaces(fitted.picturePanel))
+            << "the fields keep their places from the panel's bottom";
+        EXPECT_EQ(fitted.lineX2, part.lineX2);
+        EXPECT_EQ(fitted.statusPanel1Width, part.statusPanel1Width);
+    }
+    EXPECT_EQ(fitIntoClientHeight(part, 0).editor.height(), 0) << "never negative";
+}
+
 TEST(PixelsCovering, NeverFallsShortOfTheTwips)
 {
     EXPECT_EQ(pixelsCovering(6500), 434); // 433 pixels would be 6495 twips

@@ -134,13 +134,12 @@ TEST_P(CommandGroup, ActsOnTheEditorItsGroupChooses)
     const GroupCase& c = GetParam();
     // Showing the window moves the focus; the preparation comes after.
     activateWindow();
-    // Every editor has "def" underlined, with the underline to undo. Each
-    // editor reports the change and so becomes active in turn; the
+    // Every editor has "def" underlined, with the underline to undo; the
     // preparation then leaves the header referenced and none active.
     loadAll(QStringLiteral("<p>abc def ghi</p>"));
     for (int n = 1; n <= 3; ++n) {
         RichTextEditor* e = window->editor(n);
-        QSignalSpy changed(e, &RichTextEditor::userChanged);
+        QSignalSpy changed(e, &RichTextEditor::commandChanged);
         selectText(*e, QStringLiteral("def"));
         e->ExecCommand(DECMD_UNDERLINE);
         ASSERT_TRUE(changed.count() > 0 || changed.wait(5000));
@@ -460,6 +459,37 @@ TEST_F(EditCommands, AListWithTheFocusStillFormatsTheEditorsSelection)
     EXPECT_EQ(bodyOf(body->DocumentHTML()),
               CRLF + "<P>abc <FONT color=\"#ff0000\">def</FONT> ghi</P>");
     EXPECT_EQ(vars.lngActiveEditor, 2);
+}
+
+TEST_F(EditCommands, FormattingFromAPictureTabLeavesNoEditorActive)
+{
+    activateWindow();
+    loadAll(QStringLiteral("<p>abc def ghi</p>"));
+    prepared();
+    window->tabArticle()->setCurrentIndex(1);
+    selectText(*window->editor(2), QStringLiteral("def"));
+    window->tabArticle()->setCurrentIndex(3);
+    ASSERT_EQ(vars.lngActiveEditor, 0);
+
+    // Bold acts on the hidden body and marks the article modified, but the
+    // body does not become the active editor.
+    QSignalSpy changed(window->editor(2), &RichTextEditor::commandChanged);
+    QTest::mouseClick(window->editorToolbarButtons().at(0).button, Qt::LeftButton);
+    ASSERT_TRUE(changed.count() > 0 || changed.wait(5000));
+    pump(200);
+    EXPECT_EQ(vars.lngActiveEditor, 0);
+    EXPECT_TRUE(vars.blnModified);
+    const QString bold = window->editor(2)->DocumentHTML();
+    EXPECT_TRUE(bold.contains(QStringLiteral("<B>def</B>"))) << bold.toStdString();
+
+    // So a colour still finds no editor, and undo asks for one.
+    chooseFromList(window->icbForeColor(), 9);
+    pump(200);
+    messages.answer(MessageAnswer::OK);
+    trigger(MainCommand::mnuUndo);
+    EXPECT_EQ(shownMessages(), std::vector<Shown>{kActivateNotice});
+    EXPECT_EQ(window->editor(2)->DocumentHTML(), bold);
+    EXPECT_EQ(vars.lngActiveEditor, 0);
 }
 
 // --- Keyboard ----------------------------------------------------------------

@@ -102,6 +102,29 @@ TEST_F(WindowLayoutTest, TheFirstRunSizeOpensAtTheMinimum)
     EXPECT_EQ(window->stbMain()->panelWidthTwips(1), outerTwips().width() - 2200);
 }
 
+TEST_F(WindowLayoutTest, EveryStatusPanelShowsWholeInsideTheBar)
+{
+    shown();
+    prepared();
+    for (const QSize outer : {QSize(400, 400), QSize(600, 540), QSize(1000, 700)}) {
+        resizeOuterPixels(outer.width(), outer.height());
+        QCoreApplication::processEvents();
+        const MainStatusBar* bar = window->stbMain();
+        SCOPED_TRACE(bar->width());
+        const QWidget* first = child("stbMainPanel1");
+        for (int panel = 2; panel <= MainStatusBar::kPanelCount; ++panel) {
+            const QWidget* lock =
+                window->findChild<QWidget*>(QStringLiteral("stbMainPanel%1").arg(panel));
+            EXPECT_EQ(lock->width(), Twips::toPixels(600)) << "panel " << panel;
+        }
+        const QWidget* last = child("stbMainPanel4");
+        EXPECT_GE(bar->width() - 1 - last->geometry().right(), first->x())
+            << "the last panel keeps off the right edge as the first keeps off the left";
+        EXPECT_LE(first->width(), Twips::toPixels(window->stbMain()->panelWidthTwips(1)));
+        EXPECT_LT(first->geometry().right(), child("stbMainPanel2")->x());
+    }
+}
+
 TEST_F(WindowLayoutTest, AMinimisedWindowIsLeftAloneAndLaidOutWhenRestored)
 {
     shown();

@@ -10,23 +10,31 @@
 
 namespace {
 
-// A panel asks for its set width but never holds the window wider than the
-// window itself: at a smaller size it is cut off at the right.
+constexpr int kEdgeMargin = 2;
+
+// A panel of a set width. The lock panels keep theirs; the text panel takes
+// at most its own and gives way where the bar is too narrow for all four, so
+// no panel is ever cut off at the bar's right edge.
 class StatusPanel : public QLabel {
 public:
-    explicit StatusPanel(QWidget* parent) : QLabel(parent)
+    StatusPanel(bool givesWay, QWidget* parent) : QLabel(parent)
     {
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        setSizePolicy(givesWay ? QSizePolicy::Ignored : QSizePolicy::Fixed, QSizePolicy::Preferred);
     }
 
     void setPanelWidth(int pixels)
     {
         m_width = pixels;
+        setMaximumWidth(pixels);
         updateGeometry();
     }
 
     QSize sizeHint() const override { return QSize(m_width, QLabel::sizeHint().height()); }
-    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+    QSize minimumSizeHint() const override
+    {
+        const int width = sizePolicy().horizontalPolicy() == QSizePolicy::Fixed ? m_width : 0;
+        return QSize(width, QLabel::minimumSizeHint().height());
+    }
 
 private:
     int m_width = 0;
@@ -38,13 +46,16 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent)
 {
     setObjectName(QStringLiteral("stbMain"));
     setSizeGripEnabled(false);
+    // The panels keep off the right edge as far as off the left one, so the
+    // last panel's frame shows whole.
+    setContentsMargins(0, 0, kEdgeMargin, 0);
     for (int i = 0; i < kPanelCount; ++i) {
-        auto* label = new StatusPanel(this);
+        auto* label = new StatusPanel(i == 0, this);
         label->setObjectName(QStringLiteral("stbMainPanel%1").arg(i + 1));
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         if (i == 0) {
-            addWidget(label);
+            addWidget(label, 1);
         } else {
             label->setAlignment(Qt::AlignCenter);
             addPermanentWidget(label);

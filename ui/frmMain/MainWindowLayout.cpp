@@ -64,4 +64,19 @@ LowerPart layoutLowerPart(QSize outer)
     return part;
 }
 
+LowerPart fitIntoClientHeight(LowerPart part, int clientHeight)
+{
+    const int overflow = kTabArticleTop + part.tabArticle.height() - clientHeight;
+    if (overflow <= 0)
+        return part;
+    auto shorten = [overflow](QSize& size) {
+        size.setHeight(std::max(0, size.height() - overflow));
+    };
+    shorten(part.tabArticle);
+    shorten(part.editor);
+    shorten(part.picturePanel);
+    part.pictureFields = pictureFieldPlaces(part.picturePanel);
+    return part;
+}
+
 } // namespace MainWindowLayout

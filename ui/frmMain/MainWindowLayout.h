@@ -50,6 +50,14 @@ struct LowerPart {
 
 LowerPart layoutLowerPart(QSize outer);
 
+// The top of the tab strip in the client area.
+inline constexpr int kTabArticleTop = 2700;
+
+// The lower part shortened from the bottom, where needed, so the tab strip
+// ends inside a client area of the given height: a tall frame must not push
+// it under the status bar. Editors and picture panels lose the same height.
+LowerPart fitIntoClientHeight(LowerPart part, int clientHeight);
+
 // The smallest whole number of pixels that covers the twips: sizes set back
 // to the minimum must not fall short of it by a rounding.
 constexpr int pixelsCovering(int twips)

@@ -5,6 +5,7 @@
 #include "FormattingLists.h"
 #include "ImagePanel.h"
 #include "MainStatusBar.h"
+#include "WindowFrame.h"
 
 #include "core/AppServices.h"
 #include "core/ProjectRoutines.h"
@@ -89,6 +90,8 @@ frmMain::frmMain(basVariables& vars, AppServices& services, QWidget* parent)
 
     connectArticleEvents();
     m_client->installEventFilter(this);
+    m_frame = new WindowFrame(this);
+    connect(m_frame, &WindowFrame::changed, this, &frmMain::followFrame);
     installCommandHandlers();
 }
 
@@ -175,7 +178,7 @@ void frmMain::buildArticlePages()
 {
     m_tabArticle = new ArticleTabStrip(m_client);
     m_tabArticle->setObjectName(QStringLiteral("tabArticle"));
-    m_tabArticle->setGeometry(twipsRect(120, 2700, 6435, 3195));
+    m_tabArticle->setGeometry(twipsRect(120, MainWindowLayout::kTabArticleTop, 6435, 3195));
     const char* const tabIcons[] = {"TabHeader", "TabBody",  "TabFooter",
                                     "TabImage",  "TabImage", "TabImage"};
     const SectionIndex tabSections[] = {SectionIndex::Header, SectionIndex::Body,
@@ -224,6 +227,9 @@ void frmMain::connectArticleEvents()
             setActiveEditor(number);
             setModified(true);
         });
+        // A toolbar, list or menu command changes the article but leaves the
+        // active editor as it was.
+        connect(e, &RichTextEditor::commandChanged, this, [this] { setModified(true); });
     }
     for (QLineEdit* box : {m_txtDate, m_txtDateUpdated, m_txtTitle, m_txtSubTitle}) {
         box->installEventFilter(this);

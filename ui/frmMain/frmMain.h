@@ -16,6 +16,7 @@
 class ArticleTabStrip;
 class AuthorComboBox;
 class ImagePanel;
+class WindowFrame;
 class MainStatusBar;
 class QAction;
 class QCalendarWidget;
@@ -166,6 +167,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -194,11 +196,18 @@ private:
 
     // The resize handling for the current outer size.
     void fitToWindowSize();
-    void applyLayout(const MainWindowLayout::LowerPart& part);
-    void resizeOuter(QSize twips);
-    bool applyPendingOuterSize();
+    void applyLayout(MainWindowLayout::LowerPart part);
     void followClientSize();
+    // The window with the frame the window manager draws around it.
+    QRect outerGeometry() const;
     QSize frameExtraPixels() const;
+    // Asks for an outer size and keeps asking for it whenever the frame
+    // changes, until the window has it under a frame.
+    void askForOuterSize(QSize pixels);
+    void resizeToWantedOuterSize();
+    void forgetWantedSizeOnceReached();
+    // Takes a new frame in: the wanted outer size again, and the layout.
+    void followFrame();
 
     basVariables& m_vars;
     AppServices& m_services;
@@ -236,6 +245,9 @@ private:
     // The outer size last asked for by the minimum-size rule, so a window
     // manager that refuses it is not asked again and again.
     QSize m_snapRequestedTwips;
-    // An outer size set before the frame was known, applied again once it is.
-    QSize m_pendingOuterTwips;
+    WindowFrame* m_frame = nullptr;
+    // The outer size asked for and not yet reached under a frame.
+    QSize m_wantedOuterPixels;
+    // The frame's share of the outer size when it was last looked at.
+    QSize m_knownFrameExtra;
 };

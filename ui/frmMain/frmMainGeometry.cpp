@@ -1,59 +1,57 @@
 // The main window's geometry in twips and its resize handling.
+//
+// Stored and restored sizes are outer sizes, frame and caption included. A
+// window manager draws its frame when it pleases, often after the window is
+// shown; until then the outer size is the inner one. So the outer size the
+// program asks for (the restored one, or the minimum) is kept as wanted and
+// asked for again whenever the frame changes, until the window has it.
 #include "frmMain.h"
 
 #include "ArticleTabStrip.h"
 #include "ImagePanel.h"
 #include "MainStatusBar.h"
+#include "WindowFrame.h"
 
 #include "platform/Twips.h"
 #include "platform/editor/RichTextEditor.h"
 
 #include <QCalendarWidget>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QToolBar>
-
-#include <utility>
 
 using MainWindowLayout::pixelsCovering;
 
-namespace {
-
-// How long after showing the window its frame may take to become known.
-constexpr int kFrameSettleMs = 1000;
-
-} // namespace
+QRect frmMain::outerGeometry() const
+{
+    if (m_frame->isWatched())
+        return geometry().marginsAdded(m_frame->margins());
+    return frameGeometry();
+}
 
 QRect frmMain::geometryTwips() const
 {
-    const QRect outer = frameGeometry();
+    const QRect outer = outerGeometry();
     return QRect(Twips::fromPixels(outer.x()), Twips::fromPixels(outer.y()),
                  Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height()));
 }
 
 QSize frmMain::frameExtraPixels() const
 {
-    return frameGeometry().size() - geometry().size();
+    return outerGeometry().size() - geometry().size();
 }
 
 void frmMain::setHeightTwips(int height)
 {
     QSize outer = geometryTwips().size();
     outer.setHeight(height);
-    if (!isVisible())
-        m_pendingOuterTwips = outer;
-    const QSize extra = frameExtraPixels();
-    resize(width(), std::max(1, Twips::toPixels(height) - extra.height()));
+    askForOuterSize(Twips::toPixels(outer));
 }
 
 void frmMain::setWidthTwips(int width)
 {
     QSize outer = geometryTwips().size();
     outer.setWidth(width);
-    if (!isVisible())
-        m_pendingOuterTwips = outer;
-    const QSize extra = frameExtraPixels();
-    resize(std::max(1, Twips::toPixels(width) - extra.width()), height());
+    askForOuterSize(Twips::toPixels(outer));
 }
 
 void frmMain::setTopTwips(int top)
@@ -67,49 +65,73 @@ void frmMain::setLeftTwips(int left)
     move(Twips::toPixels(left), pos().y());
 }
 
-void frmMain::resizeOuter(QSize twips)
+void frmMain::askForOuterSize(QSize pixels)
+{
+    m_wantedOuterPixels = pixels;
+    resizeToWantedOuterSize();
+}
+
+void frmMain::resizeToWantedOuterSize()
 {
     const QSize extra = frameExtraPixels();
-    resize(std::max(1, pixelsCovering(twips.width()) - extra.width()),
-           std::max(1, pixelsCovering(twips.height()) - extra.height()));
+    const QSize inner(std::max(1, m_wantedOuterPixels.width() - extra.width()),
+                      std::max(1, m_wantedOuterPixels.height() - extra.height()));
+    if (size() != inner)
+        resize(inner);
+}
+
+void frmMain::forgetWantedSizeOnceReached()
+{
+    // Reached under a frame: from now on the size is the user's. Without a
+    // frame the wish stays, for a window manager that may still come.
+    if (!m_wantedOuterPixels.isEmpty() && !frameExtraPixels().isNull() &&
+        outerGeometry().size() == m_wantedOuterPixels)
+        m_wantedOuterPixels = QSize();
+}
+
+void frmMain::followFrame()
+{
+    const QSize extra = frameExtraPixels();
+    if (extra == m_knownFrameExtra)
+        return;
+    m_knownFrameExtra = extra;
+    if (!m_wantedOuterPixels.isEmpty() && !isMinimized() && !isMaximized() && !isFullScreen())
+        resizeToWantedOuterSize();
+    fitToWindowSize();
 }
 
 void frmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!applyPendingOuterSize() && !m_pendingOuterTwips.isEmpty()) {
-        // The frame may become known a little later; after that the size is
-        // the user's.
-        QTimer::singleShot(kFrameSettleMs, this, [this] { m_pendingOuterTwips = QSize(); });
-    }
+    m_frame->refresh();
+    followFrame();
     fitToWindowSize();
+}
+
+void frmMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // A window manager that frames the window moves it inside the frame.
+    followFrame();
 }
 
 void frmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (applyPendingOuterSize())
-        return;
+    followFrame();
+    forgetWantedSizeOnceReached();
     fitToWindowSize();
 }
 
 void frmMain::followClientSize()
 {
-    // The toolbars are docked at the top and follow the client's width.
+    // The toolbars are docked at the top and follow the client's width; the
+    // lower part ends above the status bar.
     m_tlbMain->resize(m_client->width(), m_tlbMain->height());
     m_tlbDHEditor->resize(m_client->width(), m_tlbDHEditor->height());
     if (!m_mvwDate->isHidden())
         placeCalendar();
-}
-
-bool frmMain::applyPendingOuterSize()
-{
-    // A size set before the window had its frame was meant for the outer size.
-    if (m_pendingOuterTwips.isEmpty() || !isVisible() || frameExtraPixels().isNull())
-        return false;
-    const QSize pending = std::exchange(m_pendingOuterTwips, QSize());
-    resize(Twips::toPixels(pending) - frameExtraPixels());
-    return true;
+    fitToWindowSize();
 }
 
 void frmMain::changeEvent(QEvent* event)
@@ -128,7 +150,8 @@ void frmMain::fitToWindowSize()
     if (snapped != outer) {
         if (snapped != m_snapRequestedTwips) {
             m_snapRequestedTwips = snapped;
-            resizeOuter(snapped);
+            askForOuterSize(
+                QSize(pixelsCovering(snapped.width()), pixelsCovering(snapped.height())));
         }
         // The platform may have applied the new size at once (and laid the
         // window out for it already) or later; either way the layout is the
@@ -141,8 +164,11 @@ void frmMain::fitToWindowSize()
     applyLayout(MainWindowLayout::layoutLowerPart(outer));
 }
 
-void frmMain::applyLayout(const MainWindowLayout::LowerPart& part)
+void frmMain::applyLayout(MainWindowLayout::LowerPart part)
 {
+    // However tall the frame makes the outer size, the lower part ends where
+    // the client area does, above the status bar.
+    part = MainWindowLayout::fitIntoClientHeight(part, Twips::fromPixels(m_client->height()));
     const int lineWidth = Twips::toPixels(part.lineX2);
     m_linWhite->resize(lineWidth, m_linWhite->height());
     m_linGray->resize(lineWidth, m_linGray->height());

@@ -49,13 +49,35 @@
     // ---- web channel -----------------------------------------------------
 
     let bridge = null;
-    let changePending = false;
+    // Changes made before the channel was up, reported once it is.
+    const pendingChanges = { user: false, command: false };
+    // True while a command of the C++ side edits the document: its changes
+    // are reported as the command's, not as the user's.
+    let commandRunning = false;
 
     function notifyChanged() {
+        const kind = commandRunning ? 'command' : 'user'
         if (bridge)
-            bridge.userChanged();
+            report(kind);
         else
-            changePending = true;
+            pendingChanges[kind] = true;
+    }
+
+    function report(kind) {
+        if (kind === 'command')
+            bridge.commandChanged();
+        else
+            bridge.userChanged();
+    }
+
+    // Runs an editing operation of the C++ side.
+    function asCommand(operation) {
+        commandRunning = true;
+        try {
+            return operation();
+        } finally {
+            commandRunning = false;
+        }
     }
 
     let channelStarted = false;
@@ -69,9 +91,13 @@
         channelStarted = true;
         new QWebChannel(qt.webChannelTransport, (channel) => {
             bridge = channel.objects.folvaneBridge || null;
-            if (bridge && changePending) {
-                changePending = false;
-                bridge.userChanged();
+            if (!bridge)
+                return;
+            for (const kind of ['user', 'command']) {
+                if (pendingChanges[kind]) {
+                    pendingChanges[kind] = false;
+                    report(kind);
+                }
             }
         });
         return true;
@@ -466,6 +492,52 @@
             placeCaret();
     });
 
+    // The caret at the end of the last line of a block: where a click below
+    // the text puts it.
+    function endOfBlock(block) {
+        const content = document.createRange();
+        content.selectNodeContents(block);
+        const lines = content.getClientRects();
+        if (lines.length) {
+            const last = lines[lines.length - 1];
+            const range = document.caretRangeFromPoint(Math.max(last.left, last.right - 1),
+                                                       (last.top + last.bottom) / 2);
+            if (range && block.contains(range.startContainer))
+                return range;
+        }
+        content.collapse(false);
+        return content;
+    }
+
+    // Where a click at x, y outside the body puts the caret: the nearest
+    // place in the text beside it, or the end of the last paragraph below it.
+    function caretNear(x, y) {
+        const body = document.body;
+        const box = body.getBoundingClientRect();
+        if (y >= box.bottom - 1) {
+            let last = body;
+            while (last.lastElementChild && isBlock(last.lastElementChild))
+                last = last.lastElementChild;
+            return endOfBlock(last);
+        }
+        const inside = (value, low, high) => Math.min(Math.max(value, low + 1), high - 1);
+        const range = document.caretRangeFromPoint(inside(x, box.left, box.right),
+                                                   inside(y, box.top, box.bottom));
+        return range && body.contains(range.startContainer) ? range : endOfBlock(body);
+    }
+
+    // The body is only as tall as its text, and the engine gives a click
+    // beside or below it neither the caret nor the keyboard: the keys typed
+    // next would be lost. Such a click puts the caret near it instead.
+    document.addEventListener('mousedown', (event) => {
+        const body = document.body;
+        if (!loaded || !body || event.button !== 0 || body.contains(event.target))
+            return;
+        event.preventDefault();
+        body.focus({ preventScroll: true });
+        select(caretNear(event.clientX, event.clientY));
+    }, true);
+
     // The blank document becomes editable before it gets its content, while
     // the settings cost nothing to apply.
     if (document.body) {
@@ -491,6 +563,27 @@
         'bold', 'italic', 'underline', 'justifyCenter', 'justifyLeft', 'justifyRight',
         'removeFormat', 'undo', 'redo', 'paste',
     ]);
+
+    function runCommand(command, argument) {
+        if (SIMPLE_COMMANDS.has(command))
+            return document.execCommand(command);
+        switch (command) {
+        case 'unlink':
+            expandToLink();
+            return document.execCommand('unlink');
+        case 'fontSize':
+            return document.execCommand('fontSize', false, String(argument));
+        case 'foreColor':
+            return document.execCommand('foreColor', false, String(argument));
+        case 'selectAll': {
+            const all = document.createRange();
+            all.selectNodeContents(document.body);
+            select(all);
+            return true;
+        }
+        }
+        return false;
+    }
 
     window.folvaneEditor = {
         // Replaces the document by the given HTML and returns its serialised
@@ -519,25 +612,13 @@
             return serialiseDocument();
         },
 
+        // Starts the web channel once its script is in the page.
+        connectChannel() {
+            return connectChannel();
+        },
+
         exec(command, argument) {
-            if (SIMPLE_COMMANDS.has(command))
-                return document.execCommand(command);
-            switch (command) {
-            case 'unlink':
-                expandToLink();
-                return document.execCommand('unlink');
-            case 'fontSize':
-                return document.execCommand('fontSize', false, String(argument));
-            case 'foreColor':
-                return document.execCommand('foreColor', false, String(argument));
-            case 'selectAll': {
-                const all = document.createRange();
-                all.selectNodeContents(document.body);
-                select(all);
-                return true;
-            }
-            }
-            return false;
+            return asCommand(() => runCommand(command, argument));
         },
 
         // The selection as plain text and HTML, or null when nothing is selected.
@@ -546,10 +627,12 @@
         },
 
         cut() {
-            const data = selectionData();
-            if (data)
-                document.execCommand('delete');
-            return data;
+            return asCommand(() => {
+                const data = selectionData();
+                if (data)
+                    document.execCommand('delete');
+                return data;
+            });
         },
 
         // The address of the link at the selection, or "".
@@ -570,8 +653,10 @@
         createLink(address) {
             if (!currentRange())
                 return false;
-            expandToLink();
-            return document.execCommand('createLink', false, address);
+            return asCommand(() => {
+                expandToLink();
+                return document.execCommand('createLink', false, address);
+            });
         },
 
         find(text, matchCase, backwards) {
