@@ -404,11 +404,24 @@ private:
     std::optional<EraYear> m_era;
 };
 
+// What an empty format gives: the short date, and the time when there is one
+// ("2002/09/01", "2002/09/01 8:05:03").
+QString generalForm(const QDate& date, const QTime& time)
+{
+    const QString day = shortDate(date);
+    if (time == QTime(0, 0))
+        return day;
+    return day + u' ' + time.toString(QStringLiteral("H:mm:ss"));
+}
+
 QString formatParts(const QDate& date, const QTime& time, const QString& format)
 {
     if (!date.isValid())
         return QString();
-    return Renderer(date, time.isValid() ? time : QTime(0, 0)).render(tokenize(format));
+    const QTime clock = time.isValid() ? time : QTime(0, 0);
+    if (format.isEmpty())
+        return generalForm(date, clock);
+    return Renderer(date, clock).render(tokenize(format));
 }
 
 // ---------------------------------------------------------------------------
@@ -497,6 +510,36 @@ std::optional<MonthDay> readMonthDay(Scanner& in)
     return MonthDay{*month, *day};
 }
 
+// What follows a month of a date typed without its year: "/1", "-1", ".1" or "月1日".
+std::optional<int> readDay(Scanner& in)
+{
+    if (in.take(u'月')) {
+        const auto day = in.number(1, 2);
+        if (!day || !in.take(u'日'))
+            return std::nullopt;
+        return day;
+    }
+    const QChar separator = in.peek();
+    if (separator != u'/' && separator != u'-' && separator != u'.')
+        return std::nullopt;
+    in.take(separator);
+    return in.number(1, 2);
+}
+
+// A year typed with one or two digits: 00 to 29 are 2000 to 2029, 30 to 99
+// are 1930 to 1999.
+int fullYear(int shortYear)
+{
+    return shortYear < 30 ? 2000 + shortYear : 1900 + shortYear;
+}
+
+// QDate refuses a day that does not exist instead of rolling it over.
+std::optional<QDate> existingDate(int year, int month, int day)
+{
+    const QDate date(year, month, day);
+    return date.isValid() && year > 0 ? std::optional<QDate>(date) : std::nullopt;
+}
+
 // An era written as its name ("平成") or its letter ("H", "h"). Only the eras
 // with a letter (明治 to 令和) are read.
 std::optional<int> readEra(Scanner& in)
@@ -522,15 +565,26 @@ std::optional<QDate> readDate(Scanner& in)
             return std::nullopt;
         return EraCalendar().dateInEra(*era, *year, monthDay->month, monthDay->day);
     }
-    const auto year = in.number(4, 4);
-    if (!year)
+    if (const auto year = in.number(4, 4)) {
+        const auto monthDay = readMonthDay(in);
+        if (!monthDay)
+            return std::nullopt;
+        return existingDate(*year, monthDay->month, monthDay->day);
+    }
+    const auto first = in.number(1, 2);
+    if (!first)
         return std::nullopt;
-    const auto monthDay = readMonthDay(in);
-    if (!monthDay)
+    // "02/9/1", "02年9月1日": a short year, then the month and the day.
+    Scanner withYear = in;
+    if (const auto monthDay = readMonthDay(withYear)) {
+        in = withYear;
+        return existingDate(fullYear(*first), monthDay->month, monthDay->day);
+    }
+    // "9/1", "9月1日": a month and a day of this year.
+    const auto day = readDay(in);
+    if (!day)
         return std::nullopt;
-    // QDate refuses a day that does not exist instead of rolling it over.
-    const QDate date(*year, monthDay->month, monthDay->day);
-    return date.isValid() && *year > 0 ? std::optional<QDate>(date) : std::nullopt;
+    return existingDate(QDate::currentDate().year(), *first, *day);
 }
 
 // "h:mm" or "h:mm:ss".
@@ -558,9 +612,12 @@ struct DateAndTime {
     QTime time;
 };
 
-std::optional<DateAndTime> parseParts(QStringView text)
+std::optional<DateAndTime> parseParts(const QString& text)
 {
-    Scanner in(text.trimmed());
+    // Full-width digits, letters and signs ("２００２／９／１") read as their
+    // plain forms.
+    const QString plain = text.normalized(QString::NormalizationForm_KC);
+    Scanner in(QStringView(plain).trimmed());
     const auto date = readDate(in);
     if (!date)
         return std::nullopt;

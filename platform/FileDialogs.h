@@ -13,8 +13,8 @@ enum class FileDialogKind { Open, Save };
 namespace FileDialogFlags {
 constexpr int OverwritePrompt = 2;
 constexpr int HideReadOnly = 4;
-constexpr int Open = HideReadOnly;                    // 4
-constexpr int Save = HideReadOnly | OverwritePrompt;  // 6
+constexpr int Open = HideReadOnly;                   // 4
+constexpr int Save = HideReadOnly | OverwritePrompt; // 6
 } // namespace FileDialogFlags
 
 struct FileDialogRequest {
@@ -23,6 +23,9 @@ struct FileDialogRequest {
     int flags = FileDialogFlags::Open;
     QString fileName; // proposed name: a file path or a folder
     QString filter;   // "description|patterns|description|patterns"
+    // The first filter lists the folder's executable files, whatever their
+    // names (programs on Linux have no extension); its description stays.
+    bool firstFilterListsPrograms = false;
 };
 
 // The one way the program asks the user for a file name.
@@ -37,6 +40,8 @@ public:
 // kept exactly as given, so a malformed pattern matches what it matches.
 QStringList toQtNameFilters(const QString& filter);
 
+// Qt's own file dialog. Its filter list shows each description once, as the
+// program gives it; the patterns still filter.
 class QtFileDialogs : public FileDialogs {
 public:
     void setParent(QWidget* parent) { m_parent = parent; }

@@ -1,8 +1,45 @@
 #include "MessageBoxes.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace {
+
+// A message box whose question has no Cancel button is answered only by its
+// buttons: Escape and the window's close box do nothing, so no keystroke
+// picks an answer the user did not choose.
+class StrictMessageBox : public QMessageBox {
+public:
+    StrictMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+                     QWidget* parent, bool answeredOnlyByButtons)
+        : QMessageBox(icon, title, text, buttons, parent),
+          m_answeredOnlyByButtons(answeredOnlyByButtons)
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (m_answeredOnlyByButtons && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_answeredOnlyByButtons) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool m_answeredOnlyByButtons;
+};
 
 QMessageBox::Icon toQtIcon(MessageIcon icon)
 {
@@ -39,8 +76,8 @@ QMessageBox::StandardButtons toQtButtons(MessageButtons buttons)
 MessageAnswer QtMessageBoxes::show(const QString& text, MessageIcon icon, MessageButtons buttons,
                                    const QString& title)
 {
-    QMessageBox box(toQtIcon(icon), title.isEmpty() ? kProgramTitle : title, text,
-                    toQtButtons(buttons), m_parent);
+    StrictMessageBox box(toQtIcon(icon), title.isEmpty() ? kProgramTitle : title, text,
+                         toQtButtons(buttons), m_parent, buttons == MessageButtons::YesNo);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;
@@ -51,7 +88,8 @@ MessageAnswer QtMessageBoxes::show(const QString& text, MessageIcon icon, Messag
     default:
         break;
     }
-    // Escape on a Yes/No box closes it: treat it as the safe answer.
+    // Escape and the close box answer Cancel where there is one. A Yes/No box
+    // ends without an answer only when the program is torn down under it.
     if (buttons == MessageButtons::YesNo)
         return MessageAnswer::No;
     if (buttons == MessageButtons::YesNoCancel)

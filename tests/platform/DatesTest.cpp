@@ -166,8 +166,18 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"a_p_noon", at(2002, 9, 1, 12, 0), "h a/p", "12 p"},
         FormatCase{"a_p_midnight", at(2002, 9, 1, 0, 30), "h:nn A/P", "12:30 A"},
         FormatCase{"era_year_two_digits", kSunday, "gee", "H14"},
-        FormatCase{"tokens_ignore_case", kSunday, "YYYY/MM/DD GGGE", "2002/09/01 平成14"},
-        FormatCase{"empty_format", kSunday, "", ""}),
+        FormatCase{"tokens_ignore_case", kSunday, "YYYY/MM/DD GGGE", "2002/09/01 平成14"}),
+    nameOf);
+
+// An empty format gives the general form: the short date, and the time when
+// there is one.
+INSTANTIATE_TEST_SUITE_P(
+    EmptyFormat, Formats,
+    ::testing::Values(FormatCase{"date_alone", at(2002, 9, 1), "", "2002/09/01"},
+                      FormatCase{"date_and_time", kSunday, "", "2002/09/01 8:05:03"},
+                      FormatCase{"evening", kEvening, "", "2003/12/31 17:45:09"},
+                      FormatCase{"one_second_past_midnight", at(2019, 5, 1, 0, 0, 1), "",
+                                 "2019/05/01 0:00:01"}),
     nameOf);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,7 +274,37 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"surrounding_blanks", " \t2002/9/1\u3000 ", kParsedSeptemberFirst},
         ParseCase{"time_hours_minutes", "2002/9/1 8:05", at(2002, 9, 1, 8, 5)},
         ParseCase{"time_with_seconds", "2002/9/1  23:59:58", at(2002, 9, 1, 23, 59, 58)},
-        ParseCase{"era_date_with_time", "平成14年9月1日 08:05:03", at(2002, 9, 1, 8, 5, 3)}),
+        ParseCase{"era_date_with_time", "平成14年9月1日 08:05:03", at(2002, 9, 1, 8, 5, 3)},
+        ParseCase{"general_form", "2002/09/01 8:05:03", at(2002, 9, 1, 8, 5, 3)}),
+    nameOf);
+
+// A year of one or two digits: 00 to 29 are the 2000s, 30 to 99 the 1900s.
+INSTANTIATE_TEST_SUITE_P(ShortYears, Parses,
+                         ::testing::Values(ParseCase{"slashes", "02/9/1", kParsedSeptemberFirst},
+                                           ParseCase{"dots", "02.9.1", kParsedSeptemberFirst},
+                                           ParseCase{"kanji", "02年9月1日", kParsedSeptemberFirst},
+                                           ParseCase{"one_digit", "2-9-1", kParsedSeptemberFirst},
+                                           ParseCase{"year_00", "00/1/1", at(2000, 1, 1)},
+                                           ParseCase{"year_29", "29/12/31", at(2029, 12, 31)},
+                                           ParseCase{"year_30", "30/1/1", at(1930, 1, 1)},
+                                           ParseCase{"year_99", "99/12/31", at(1999, 12, 31)},
+                                           ParseCase{"with_time", "02/9/1 8:05",
+                                                     at(2002, 9, 1, 8, 5)},
+                                           ParseCase{"leap_day_2000s", "04/2/29", at(2004, 2, 29)},
+                                           ParseCase{"not_a_leap_year", "99/2/29", kNoDate},
+                                           ParseCase{"three_digits", "200/9/1", kNoDate}),
+                         nameOf);
+
+// Full-width digits and signs, as a Japanese input method types them.
+INSTANTIATE_TEST_SUITE_P(
+    FullWidth, Parses,
+    ::testing::Values(ParseCase{"digits", "２００２/９/１", kParsedSeptemberFirst},
+                      ParseCase{"digits_and_slashes", "２００２／９／１", kParsedSeptemberFirst},
+                      ParseCase{"kanji", "２００２年９月１日", kParsedSeptemberFirst},
+                      ParseCase{"era_letter", "Ｈ１４．９．１", kParsedSeptemberFirst},
+                      ParseCase{"short_year", "０２/９/１", kParsedSeptemberFirst},
+                      ParseCase{"time", "２００２/９/１　８：０５", at(2002, 9, 1, 8, 5)},
+                      ParseCase{"february_30", "２００２/２/３０", kNoDate}),
     nameOf);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -276,14 +316,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"february_29_not_leap", "2001/2/29", kNoDate},
         ParseCase{"month_13", "2002/13/1", kNoDate}, ParseCase{"month_0", "2002/0/1", kNoDate},
         ParseCase{"day_0", "2002/9/0", kNoDate}, ParseCase{"day_32", "2002年1月32日", kNoDate},
-        ParseCase{"year_0", "0000/1/1", kNoDate}, ParseCase{"two_digit_year", "02/9/1", kNoDate},
+        ParseCase{"year_0", "0000/1/1", kNoDate},
         ParseCase{"five_digit_year", "20020/9/1", kNoDate},
         ParseCase{"mixed_separators", "2002/9-1", kNoDate},
         ParseCase{"missing_day", "2002/9", kNoDate},
         ParseCase{"three_digit_month", "2002/009/1", kNoDate},
         ParseCase{"kanji_without_day_mark", "2002年9月1", kNoDate},
-        ParseCase{"trailing_junk", "2002/9/1x", kNoDate},
-        ParseCase{"full_width_digits", "２００２/9/1", kNoDate},
+        ParseCase{"trailing_junk", "2002/9/1x", kNoDate}, ParseCase{"month_alone", "9", kNoDate},
+        ParseCase{"no_year_month_13", "13/1", kNoDate},
+        ParseCase{"no_year_day_32", "9/32", kNoDate},
+        ParseCase{"no_year_kanji_without_day_mark", "9月1", kNoDate},
+        ParseCase{"no_year_mixed_separators", "9/1-", kNoDate},
+        ParseCase{"four_numbers", "02/9/1/5", kNoDate},
         ParseCase{"heisei_after_its_end", "H31/5/1", kNoDate},
         ParseCase{"showa_after_its_end", "S64/1/8", kNoDate},
         ParseCase{"reiwa_before_its_start", "R1/4/30", kNoDate},
@@ -301,6 +345,30 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"time_alone", "8:05", kNoDate},
         ParseCase{"hour_without_minutes", "2002/9/1 8", kNoDate}),
     nameOf);
+
+TEST(ParseDateText, ADateWithoutItsYearIsOfThisYear)
+{
+    struct Case {
+        const char* text;
+        int month, day;
+        QTime time;
+    };
+    const Case cases[] = {
+        {"9/1", 9, 1, QTime(0, 0)},         {"9-1", 9, 1, QTime(0, 0)},
+        {"09.01", 9, 1, QTime(0, 0)},       {"9月1日", 9, 1, QTime(0, 0)},
+        {"１２/３１", 12, 31, QTime(0, 0)}, {"1/31 8:05", 1, 31, QTime(8, 5)},
+    };
+    for (const Case& c : cases) {
+        const int before = QDate::currentDate().year();
+        const auto parsed = Dates::parseDateText(QString::fromUtf8(c.text));
+        const int after = QDate::currentDate().year();
+        ASSERT_TRUE(parsed.has_value()) << c.text;
+        EXPECT_TRUE(parsed->date().year() == before || parsed->date().year() == after) << c.text;
+        EXPECT_EQ(parsed->date().month(), c.month) << c.text;
+        EXPECT_EQ(parsed->date().day(), c.day) << c.text;
+        EXPECT_EQ(parsed->time(), c.time) << c.text;
+    }
+}
 
 TEST(ParseDateText, ReadsTheShortFormBack)
 {
@@ -354,6 +422,21 @@ TEST(FormatDate, ASecondTestRunsOnTheFirstResult)
     ASSERT_EQ(reiwa, QStringLiteral("R1/5/1"));
     EXPECT_EQ(Dates::FormatDate(*reiwa, QStringLiteral("ggge年m月d日(aaa)")),
               QStringLiteral("令和1年5月1日(水)"));
+
+    // Every two-digit ready format, and a format without the year, reads back.
+    const QString shortForms[] = {QStringLiteral("yy年m月d日"), QStringLiteral("yy/m/d"),
+                                  QStringLiteral("yy.m.d"), QString()};
+    for (const QString& format : shortForms) {
+        for (const QString& typed : {QStringLiteral("2002/9/1"), QStringLiteral("1998/12/31")}) {
+            const auto once = Dates::FormatDate(typed, format);
+            ASSERT_TRUE(once.has_value()) << str(format);
+            const auto twice = Dates::FormatDate(*once, QStringLiteral("yyyy/m/d"));
+            EXPECT_EQ(twice, typed) << str(format) << " gave " << str(*once);
+        }
+    }
+    const auto monthDay = Dates::FormatDate(QStringLiteral("2002/9/1"), QStringLiteral("m月d日"));
+    ASSERT_EQ(monthDay, QStringLiteral("9月1日"));
+    EXPECT_EQ(Dates::FormatDate(*monthDay, QStringLiteral("m/d")), QStringLiteral("9/1"));
 }
 
 TEST(FormatDate, FailsOnTextThatIsNoDate)
@@ -364,9 +447,12 @@ TEST(FormatDate, FailsOnTextThatIsNoDate)
     EXPECT_EQ(Dates::FormatDate(QString(), QStringLiteral("yyyy")), std::nullopt);
 }
 
-TEST(FormatDate, AnEmptyFormatSucceedsWithEmptyText)
+TEST(FormatDate, AnEmptyFormatGivesTheGeneralForm)
 {
-    EXPECT_EQ(Dates::FormatDate(QStringLiteral("2002/9/1"), QString()), QString());
+    EXPECT_EQ(Dates::FormatDate(QStringLiteral("2002/9/1"), QString()),
+              QStringLiteral("2002/09/01"));
+    EXPECT_EQ(Dates::FormatDate(QStringLiteral("平成14年9月1日 17:45"), QString()),
+              QStringLiteral("2002/09/01 17:45:00"));
 }
 
 } // namespace

@@ -41,6 +41,7 @@ void expectExportRequest(const FileDialogRequest& request, const QString& propos
     EXPECT_EQ(request.flags, 6);
     EXPECT_EQ(request.fileName, proposed);
     EXPECT_EQ(request.filter, filter);
+    EXPECT_FALSE(request.firstFilterListsPrograms);
 }
 
 class ExportCommands : public CommandWindowTest {

@@ -52,6 +52,7 @@ protected:
         EXPECT_EQ(request.flags, flags);
         EXPECT_EQ(request.fileName, fileName);
         EXPECT_EQ(request.filter, filter);
+        EXPECT_FALSE(request.firstFilterListsPrograms);
     }
 
     void expectMessage(int index, const QString& text)

@@ -42,6 +42,7 @@ void expectRequest(const FileDialogRequest& request, FileDialogKind kind, int fl
     EXPECT_EQ(request.flags, flags);
     EXPECT_EQ(request.fileName, fileName);
     EXPECT_EQ(request.filter, filter);
+    EXPECT_FALSE(request.firstFilterListsPrograms);
 }
 
 void clickButton(QDialog& dialog, const char* name)

@@ -153,6 +153,7 @@ TEST_F(ToolCommands, ChoosingTheProgramAcceptsATypedNameThatTheLaunchLaterReport
     EXPECT_EQ(first.flags, 4);
     EXPECT_EQ(first.fileName, documents()) << "the first proposal is the documents folder";
     EXPECT_EQ(first.filter, kProgramFilter);
+    EXPECT_TRUE(first.firstFilterListsPrograms) << "programs on Linux have no extension";
     EXPECT_EQ(window->strExternalEditor, typed);
     EXPECT_TRUE(messages.calls.isEmpty());
 

@@ -8,8 +8,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <span>
 
 namespace {
 
@@ -119,12 +122,26 @@ TEST_F(DateFormat, TestFormatsTheTypedDateWithTheChosenFormat)
 
 TEST_F(DateFormat, ASecondTestRunsOnTheFirstResult)
 {
-    choose(QStringLiteral("和暦 (例: 平成14年9月1日）"));
-    testBox()->setText(QStringLiteral("2002/9/1"));
-    dialog.btnTest_Click();
-    choose(QStringLiteral("西暦・年号4桁 (例: 2002/9/1）"));
-    dialog.btnTest_Click();
-    EXPECT_EQ(testBox()->text(), QStringLiteral("2002/9/1"));
+    // Each ready row's result, tested again with the four-digit row, gives
+    // the date back (the project's row here adds a weekday).
+    for (const DateFormatChoice& row : std::span(kExpectedRows).subspan(1)) {
+        choose(row.caption);
+        testBox()->setText(QStringLiteral("2002/9/1"));
+        dialog.btnTest_Click();
+        choose(QStringLiteral("西暦・年号4桁 (例: 2002/9/1）"));
+        dialog.btnTest_Click();
+        EXPECT_EQ(testBox()->text(), QStringLiteral("2002/9/1")) << row.caption.toStdString();
+    }
+    EXPECT_TRUE(messages.calls.isEmpty());
+}
+
+TEST_F(DateFormat, AnEmptyFormatTestsAsTheShortDate)
+{
+    choose(QStringLiteral("ユーザー定義"));
+    testBox()->setText(QStringLiteral("H14.9.1"));
+    control<QPushButton>("btnTest")->click();
+    EXPECT_EQ(testBox()->text(), QStringLiteral("2002/09/01"));
+    EXPECT_TRUE(messages.calls.isEmpty());
 }
 
 TEST_F(DateFormat, AFailedTestShowsTheErrorAndKeepsTheText)
@@ -145,11 +162,42 @@ TEST_F(DateFormat, FocusSelectsFromTheCaretToTheEnd)
     box->setCursorPosition(0);
     dialog.txtTest_GotFocus();
     EXPECT_EQ(box->selectedText(), QStringLiteral("ここに日付を入力"));
+    EXPECT_EQ(box->cursorPosition(), 0);
 
     box->setCursorPosition(3);
     dialog.txtTest_GotFocus();
     EXPECT_EQ(box->selectionStart(), 3);
     EXPECT_EQ(box->selectedText(), QStringLiteral("日付を入力"));
+    EXPECT_EQ(box->cursorPosition(), 3);
+}
+
+// Tab into the test box selects its text with the caret at the start, so that
+// the typed date replaces it; a second test runs on the first one's result.
+TEST_F(DateFormat, TabIntoTheTestBoxSelectsItsTextForTyping)
+{
+    QApplication::setActiveWindow(&dialog);
+    QLineEdit* box = testBox();
+    const auto tabInto = [&](QWidget* from, Qt::KeyboardModifiers modifiers) {
+        from->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(from, Qt::Key_Tab, modifiers);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->selectedText(), box->text());
+        EXPECT_EQ(box->cursorPosition(), 0);
+    };
+
+    choose(QStringLiteral("西暦・年号2桁 (例: 02/9/1）"));
+    tabInto(list(), Qt::NoModifier);
+    QTest::keyClicks(box, QStringLiteral("2002/9/1"));
+    EXPECT_EQ(box->text(), QStringLiteral("2002/9/1"));
+    dialog.btnTest_Click();
+    EXPECT_EQ(box->text(), QStringLiteral("02/9/1"));
+
+    choose(QStringLiteral("和暦 (例: 平成14年9月1日）"));
+    tabInto(control<QPushButton>("btnTest"), Qt::ShiftModifier);
+    dialog.btnTest_Click();
+    EXPECT_EQ(box->text(), QStringLiteral("平成14年9月1日"));
+    EXPECT_TRUE(messages.calls.isEmpty());
 }
 
 TEST_F(DateFormat, GettingTheFocusRunsTheRule)

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QWindow>
 
 namespace {
 
@@ -124,6 +125,18 @@ TEST_F(MainWindowTest, ShowSectionNamesShowsTheProjectInTheWindow)
     EXPECT_EQ(child<QLabel>("lblWrittenBy")->text(), QStringLiteral("著者"));
     EXPECT_EQ(window->tabArticle()->tabText(5), QStringLiteral("写真"));
     EXPECT_EQ(window->action(MainCommand::mnuWrittenBy)->text(), QStringLiteral("著者の設定"));
+}
+
+TEST_F(MainWindowTest, CaptionShowsTheProjectNameAsItIs)
+{
+    shown();
+    vars.document.setDefaultSectionNames();
+    for (const char* name : {"ab[*]cd", "[*]", "a[*][*]b[*]", "日記[*", "日記"}) {
+        vars.document.strProjectName = QString::fromUtf8(name);
+        ShowSectionNames(vars, *window);
+        ASSERT_NE(window->windowHandle(), nullptr);
+        EXPECT_EQ(window->windowHandle()->title(), QString::fromUtf8(name) + " - Folvane") << name;
+    }
 }
 
 TEST_F(MainWindowTest, SaveOptionMarksFollowTheArguments)

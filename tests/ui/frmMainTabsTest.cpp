@@ -220,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, CalendarDate,
     ::testing::Values(CalendarCase{"default", "yyyy年m月d日", {2002, 9, 1}, "2002年9月1日"},
                       CalendarCase{"era", "ggge年m月d日", {2002, 9, 1}, "平成14年9月1日"},
-                      CalendarCase{"padded", "yyyy/mm/dd", {2019, 5, 1}, "2019/05/01"}),
+                      CalendarCase{"padded", "yyyy/mm/dd", {2019, 5, 1}, "2019/05/01"},
+                      CalendarCase{"empty_is_the_short_date", "", {2002, 9, 1}, "2002/09/01"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, CalendarCheckBoxHidesTheCalendarAgain)

@@ -8,6 +8,11 @@
 #include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -55,8 +60,23 @@ TEST_F(SourceEditor, DesignLayoutInTwips)
     EXPECT_EQ(ok->text(), QStringLiteral("OK"));
     EXPECT_EQ(cancel->text(), QStringLiteral("キャンセル"));
     EXPECT_TRUE(QFontInfo(source->font()).fixedPitch());
-    EXPECT_EQ(source->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(source->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(SourceEditor, LongLinesWrapWithoutAHorizontalScrollBar)
+{
+    const QString words = QStringLiteral("<P>長い段落の文 with words </P>").repeated(20);
+    const QString address =
+        QStringLiteral("<A href=\"http://example.com/") + QString(300, u'x') + "\">link</A>";
+    window.showSource(words + QStringLiteral("\r\n") + address);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(source->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(source->horizontalScrollBar()->maximum(), 0);
+    const QTextDocument* document = source->document();
+    for (int block = 0; block < 2; ++block)
+        EXPECT_GT(document->findBlockByNumber(block).layout()->lineCount(), 2) << block;
+    // Wrapping changes only the view: the text is the same.
+    EXPECT_EQ(source->toPlainText(), words + QStringLiteral("\n") + address);
 }
 
 TEST_F(SourceEditor, ShowSourceReplacesTheTextAndShowsTheWindow)

@@ -97,8 +97,12 @@ void frmDateFormat::cmbDateFormat_Click(int row)
 
 void frmDateFormat::txtTest_GotFocus()
 {
-    const int start = txtTest->cursorPosition();
-    txtTest->setSelection(start, txtTest->text().size() - start);
+    // Tab has selected the whole text already (its start is then 0); a click
+    // has placed the caret.
+    const int start =
+        txtTest->hasSelectedText() ? txtTest->selectionStart() : txtTest->cursorPosition();
+    const int end = int(txtTest->text().size());
+    txtTest->setSelection(end, start - end); // backwards: the caret stays at the start
 }
 
 void frmDateFormat::btnTest_Click()

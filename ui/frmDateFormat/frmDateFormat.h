@@ -33,7 +33,8 @@ public:
 
 public Q_SLOTS:
     void cmbDateFormat_Click(int row);
-    // Selects from the caret to the end of the test box, so that typing
+    // Selects from the start of the selection, or the caret, to the end of
+    // the test box and leaves the caret at that start, so that typing
     // replaces the sample text.
     void txtTest_GotFocus();
     void btnTest_Click();

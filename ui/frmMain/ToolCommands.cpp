@@ -61,6 +61,7 @@ void selectExternalEditor(frmMain& window)
     request.fileName =
         window.strExternalEditor.isEmpty() ? services.userFilesFolder : window.strExternalEditor;
     request.filter = kProgramFilter;
+    request.firstFilterListsPrograms = true;
     const std::optional<QString> chosen = services.dialogs.show(request);
     if (!chosen)
         return;

@@ -528,7 +528,9 @@ void frmMain::processEvents()
 
 void frmMain::setWindowCaption(const QString& caption)
 {
-    setWindowTitle(caption);
+    // Qt reads "[*]" in a title as the place of the modified mark; "[*][*]"
+    // shows one "[*]", so a project name shows exactly as it is.
+    setWindowTitle(QString(caption).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 void frmMain::setSectionCaption(SectionIndex section, const QString& caption)

@@ -71,8 +71,12 @@ frmSourceEditor::frmSourceEditor(basVariables& vars, ArticleFields& fields, QWid
     txtSourceView =
         place(new QPlainTextEdit(this), "txtSourceView", kSourceLeft, kSourceTop, 6675, 5175);
     txtSourceView->setFont(monospaceFont());
-    txtSourceView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap, at a blank where there is one (a long address has
+    // none): the box scrolls up and down only.
+    txtSourceView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtSourceView->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     txtSourceView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtSourceView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     btnOK = place(new QPushButton(QStringLiteral("OK"), this), "btnOK", 6840, 120, 1095, 315);
     btnCancel = place(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel", 6840, 540,
                       1095, 315);
