@@ -3,11 +3,12 @@
 #   scripts/make-deb.sh                      release build in build/release, package here
 #   scripts/make-deb.sh BUILD_DIR [OUT_DIR]  package that build as it is (already built)
 # The package holds what `cmake --install` puts under /usr, stripped, plus the
-# Debian copyright, changelog and lintian overrides. Depends comes from the libraries the programs
-# link (dpkg-shlibdeps), the fonts of the interface and xdg-utils. The caches of
-# MIME types, desktop entries and icons need no maintainer scripts: the file
-# triggers of shared-mime-info, desktop-file-utils and hicolor-icon-theme
-# update them whenever a package adds or removes files in their folders.
+# Debian copyright, changelog and lintian overrides. Depends comes from the
+# libraries the programs link (dpkg-shlibdeps), the fonts of the interface and
+# xdg-utils. The caches of MIME types, desktop entries and icons need no
+# maintainer scripts: the file triggers of shared-mime-info, desktop-file-utils
+# and hicolor-icon-theme update them whenever a package adds or removes files
+# in their folders.
 set -euo pipefail
 umask 022
 
