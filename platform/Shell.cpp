@@ -30,52 +30,55 @@ int startDetached(const QString& program, const QStringList& arguments)
     return QProcess::startDetached(program, arguments) ? kLaunched : kFailed;
 }
 
-// Splits a desktop entry's Exec value into an argument vector and puts the
-// file in place of its field codes.
-QStringList execArguments(const QString& exec, const QString& path)
+// Splits an Exec value into words: blanks separate them, double quotes
+// group them, and a backslash inside quotes takes the next character as it is.
+QStringList execWords(const QString& exec)
 {
-    QStringList arguments;
+    QStringList words;
     QString current;
     bool quoted = false;
-    bool inArgument = false;
+    bool inWord = false;
     for (qsizetype i = 0; i < exec.size(); ++i) {
         const QChar c = exec[i];
         if (quoted && c == QLatin1Char('\\') && i + 1 < exec.size()) {
             current += exec[++i];
         } else if (c == QLatin1Char('"')) {
             quoted = !quoted;
-            inArgument = true;
+            inWord = true;
         } else if (c.isSpace() && !quoted) {
-            if (inArgument)
-                arguments << current;
+            if (inWord)
+                words << current;
             current.clear();
-            inArgument = false;
+            inWord = false;
         } else {
             current += c;
-            inArgument = true;
+            inWord = true;
         }
     }
-    if (inArgument)
-        arguments << current;
+    if (inWord)
+        words << current;
+    return words;
+}
 
-    QStringList result;
-    bool fileGiven = false;
-    for (const QString& argument : std::as_const(arguments)) {
-        if (argument == QLatin1String("%f") || argument == QLatin1String("%F")) {
-            result << path;
-            fileGiven = true;
-        } else if (argument == QLatin1String("%u") || argument == QLatin1String("%U")) {
-            result << QUrl::fromLocalFile(path).toString();
-            fileGiven = true;
-        } else if (argument.size() == 2 && argument.startsWith(QLatin1Char('%'))) {
-            continue; // %i, %c, %k and the like carry nothing we need
-        } else {
-            result << argument;
-        }
-    }
-    if (!fileGiven)
-        result << path;
-    return result;
+// How an editor is told the line to show.
+enum class LineArgument { None, Plus, LineOption, Goto };
+
+LineArgument lineArgumentOf(const QString& program)
+{
+    const QString name = QFileInfo(program).fileName();
+    static const QStringList plus = {
+        QStringLiteral("gedit"), QStringLiteral("pluma"),  QStringLiteral("xed"),
+        QStringLiteral("geany"), QStringLiteral("vi"),     QStringLiteral("vim"),
+        QStringLiteral("gvim"),  QStringLiteral("nvim"),   QStringLiteral("nano"),
+        QStringLiteral("emacs"), QStringLiteral("emacsclient"),
+    };
+    if (plus.contains(name))
+        return LineArgument::Plus;
+    if (name == QLatin1String("kate") || name == QLatin1String("kwrite"))
+        return LineArgument::LineOption;
+    if (name == QLatin1String("code") || name == QLatin1String("codium"))
+        return LineArgument::Goto;
+    return LineArgument::None;
 }
 
 // The Exec value of a desktop entry's main group.
@@ -122,14 +125,64 @@ int DesktopShell::open(const QString& path)
 
 int DesktopShell::edit(const QString& path)
 {
+    return editAtLine(path, 0);
+}
+
+int DesktopShell::editAtLine(const QString& path, int line)
+{
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile())
         return kFailed;
     const QString entryPath = defaultTextEditorEntry();
     if (entryPath.isEmpty())
         return kFailed;
-    const QStringList argv = execArguments(desktopEntryExec(entryPath), file.absoluteFilePath());
+    const QStringList argv =
+        EditorCommandLine(desktopEntryExec(entryPath), file.absoluteFilePath(), line);
     if (argv.isEmpty())
         return kFailed;
     return startDetached(argv.first(), argv.mid(1));
+}
+
+QStringList EditorCommandLine(const QString& exec, const QString& path, int line)
+{
+    QStringList argv;
+    qsizetype fileAt = -1; // where the file is in argv
+    for (const QString& word : execWords(exec)) {
+        if (word == QLatin1String("%f") || word == QLatin1String("%F")) {
+            fileAt = argv.size();
+            argv << path;
+        } else if (word == QLatin1String("%u") || word == QLatin1String("%U")) {
+            fileAt = argv.size();
+            argv << QUrl::fromLocalFile(path).toString();
+        } else if (word.size() == 2 && word.startsWith(QLatin1Char('%'))) {
+            continue; // %i, %c, %k and the like carry nothing we need
+        } else {
+            argv << word;
+        }
+    }
+    if (argv.isEmpty())
+        return argv;
+    if (fileAt < 0) {
+        fileAt = argv.size();
+        argv << path;
+    }
+    if (line < 1)
+        return argv;
+    const QString number = QString::number(line);
+    switch (lineArgumentOf(argv.first())) {
+    case LineArgument::Plus:
+        argv.insert(fileAt, QLatin1Char('+') + number);
+        break;
+    case LineArgument::LineOption:
+        argv.insert(fileAt, number);
+        argv.insert(fileAt, QStringLiteral("--line"));
+        break;
+    case LineArgument::Goto:
+        argv[fileAt] = path + QLatin1Char(':') + number;
+        argv.insert(fileAt, QStringLiteral("--goto"));
+        break;
+    case LineArgument::None:
+        break;
+    }
+    return argv;
 }
