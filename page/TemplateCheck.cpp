@@ -64,7 +64,8 @@ QString widthFolded(const QString& text)
 // character width, or one character off.
 class LookAlikeFinder {
 public:
-    LookAlikeFinder(const ProjectDocument& names, const PlaceholderRecogniser& recogniser)
+    LookAlikeFinder(const ProjectDocument& names, const ProjectDocument* formerNames,
+                    const PlaceholderRecogniser& recogniser)
         : m_recogniser(recogniser)
     {
         for (SectionIndex section : kAllSections) {
@@ -72,6 +73,15 @@ public:
             m_names[index(section)] = name;
             m_folded[index(section)] = widthFolded(name);
             m_longestName = std::max(m_longestName, name.size());
+            QStringList& former = m_formerNames[index(section)];
+            for (const QString& old :
+                 {defaultSectionName(section),
+                  formerNames ? formerNames->sectionName(section) : QString()}) {
+                if (!old.isEmpty() && old != name && !former.contains(old)) {
+                    former << old;
+                    m_longestName = std::max(m_longestName, old.size());
+                }
+            }
         }
     }
 
@@ -124,7 +134,7 @@ private:
 
         // The closest name: the same text, then the same text in another
         // width, then one character off; the first section among equals.
-        enum Tier { Same, Width, OneOff, None };
+        enum Tier { Same, Former, Width, OneOff, None };
         Tier best = None;
         std::optional<SectionIndex> meant;
         for (SectionIndex section : kAllSections) {
@@ -134,6 +144,8 @@ private:
             Tier tier = None;
             if (trimmed == name)
                 tier = Same;
+            else if (m_formerNames[index(section)].contains(trimmed))
+                tier = Former;
             else if (folded == m_folded[index(section)])
                 tier = Width;
             else if (std::min(folded.size(), m_folded[index(section)].size()) >= 2 &&
@@ -152,6 +164,8 @@ private:
             reasons << QStringLiteral("全角の括弧");
         if (trimmed != inner)
             reasons << QStringLiteral("括弧の内側に空白");
+        if (best == Former)
+            reasons << QStringLiteral("変更前のセクション名");
         if (best == Width)
             reasons << QStringLiteral("全角と半角の違い");
         if (best == OneOff)
@@ -173,6 +187,7 @@ private:
     const PlaceholderRecogniser& m_recogniser;
     std::array<QString, kAllSections.size()> m_names;
     std::array<QString, kAllSections.size()> m_folded;
+    std::array<QStringList, kAllSections.size()> m_formerNames;
     qsizetype m_longestName = 0;
 };
 
@@ -268,7 +283,7 @@ private:
 } // namespace
 
 TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
-                             const ProblemSink& report)
+                             const ProblemSink& report, const ProjectDocument* formerNames)
 {
     TemplateReport result;
     const auto problem = [&result, &report](const TemplateProblem& found) {
@@ -284,7 +299,7 @@ TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
     result.byteOrderMark = lines.hadByteOrderMark();
 
     const PlaceholderRecogniser recogniser(names);
-    const LookAlikeFinder lookAlikes(names, recogniser);
+    const LookAlikeFinder lookAlikes(names, formerNames, recogniser);
     for (SectionIndex section : kAllSections)
         result.sections[std::size_t(section) - 1].placeholder =
             recogniser.placeholder(int(section));

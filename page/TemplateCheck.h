@@ -67,9 +67,12 @@ using ProblemSink = std::function<void(const TemplateProblem&)>;
 
 // Checks the template at `path` against the section names of `names`; every
 // problem goes to `report` as it is found, in line order (problems of the
-// whole template last).
+// whole template last). A placeholder written with a section's default name,
+// or with its name in `formerNames`, while the section has another name now,
+// is reported as a look-alike too.
 TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
-                             const ProblemSink& report);
+                             const ProblemSink& report,
+                             const ProjectDocument* formerNames = nullptr);
 
 // How the merge reads the template, in words: "コードページ 932 (Shift_JIS)",
 // "UTF-8（バイト順マークあり）" or "UTF-8（バイト順マークなし）".

@@ -118,6 +118,15 @@ TEST_F(TemplateCheckTest, ReportsEachKindOfProblemOnItsLine)
         {"a real placeholder beside a look-alike",
          cp932(kHead + QStringLiteral("[日付][日付 ]\r\n")),
          {QStringLiteral("2 look-alike [日付 ] → 日付")}},
+        {"default name of a renamed section", cp932(kHead + QStringLiteral("[本文]\r\n")),
+         {QStringLiteral("2 look-alike [本文] → 本文")},
+         [](ProjectDocument& d) { d.strSecBody = QStringLiteral("記事"); }},
+        {"default name that another section now has", cp932(kHead + QStringLiteral("[本文]\r\n")),
+         {},
+         [](ProjectDocument& d) {
+             d.strSecBody = QStringLiteral("記事");
+             d.strSecHeader = QStringLiteral("本文");
+         }},
         {"placeholder twice on a line", cp932(kHead + QStringLiteral("[日付] - [日付]\r\n")),
          {QStringLiteral("2 repeated")}},
         {"two sections with one name",
@@ -178,6 +187,21 @@ TEST_F(TemplateCheckTest, MessagesSayWhatIsWrongAndWhatWasMeant)
                   QStringLiteral("[日付] がこの行に二つ以上あります。置き換えられるのは最初の一つ"
                                  "だけで、ほかはそのままページに残ります。"),
               }).join(QLatin1Char('\n')).toStdString());
+}
+
+TEST_F(TemplateCheckTest, NamesBeforeARenameAreReportedWhereTheTemplateStillHoldsThem)
+{
+    ProjectDocument former = names;
+    former.strSecDate = QStringLiteral("公開日");
+    names.strSecDate = QStringLiteral("掲載日");
+    const QString path = dir.write(QStringLiteral("t.html"),
+                                   cp932(kHead + QStringLiteral("[公開日]\r\n[掲載日]\r\n")));
+    QStringList problems;
+    const auto collect = [&problems](const TemplateProblem& p) { problems << describe(p); };
+    CheckTemplate(path, names, collect);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u' ').toStdString();
+    CheckTemplate(path, names, collect, &former);
+    EXPECT_EQ(problems, QStringList{QStringLiteral("2 look-alike [公開日] → 日付")});
 }
 
 TEST_F(TemplateCheckTest, ReportsEncodingLinesSectionsAndTitle)

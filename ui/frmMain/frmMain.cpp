@@ -265,6 +265,7 @@ void frmMain::installCommandHandlers()
     installExportCommands();
     installToolCommands();
     installHelpCommands();
+    installTemplateCheckCommands();
 }
 
 void frmMain::installWindowCommands()
