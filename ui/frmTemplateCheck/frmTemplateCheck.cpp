@@ -168,14 +168,13 @@ void frmTemplateCheck::Recheck()
     // project's own page title.
     basVariables titleVars = m_vars;
     MakeHTMLPageTitle(titleVars, m_fields);
-    QString html = templatePart(m_checkedPath, report) +
-                   titlePart(report, PageTitle(report, titleVars, m_fields)) +
-                   sectionsPart(report) + heading(QStringLiteral("問題"));
+    // The problems first: the verdict above counts them.
+    QString html = templatePart(m_checkedPath, report) + heading(QStringLiteral("問題"));
     if (report.problemCount == 0) {
         html += QStringLiteral("<p>ありません。</p>");
     } else {
         html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\">"
-                               "<tr><th>行</th><th>内容</th></tr>") +
+                               "<tr><th>行</th><th align=\"left\">内容</th></tr>") +
                 problems + QStringLiteral("</table>");
         if (report.problemCount > kShownProblems) {
             html += QStringLiteral("<p>ほか %1 件は表示していません。"
@@ -183,6 +182,7 @@ void frmTemplateCheck::Recheck()
                         .arg(report.problemCount - kShownProblems);
         }
     }
+    html += titlePart(report, PageTitle(report, titleVars, m_fields)) + sectionsPart(report);
     m_txtReport->setHtml(html);
 }
 
