@@ -50,8 +50,8 @@ void ReportWriteFailure(PageCommandContext& c, const basExportAsHTML::MergeFailu
     using Kind = basExportAsHTML::MergeFailure::Kind;
     const QString paragraph = QStringLiteral("\r\n\r\n");
     if (failure.kind == Kind::Overlap) {
-        const QString text = kWriteFailed + paragraph +
-                             kFailedLine.arg(failure.line).arg(failure.reason);
+        const QString text =
+            kWriteFailed + paragraph + kFailedLine.arg(failure.line).arg(failure.reason);
         if (!c.openTemplateCheck) {
             c.messages.inform(text);
             return;

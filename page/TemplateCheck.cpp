@@ -179,8 +179,8 @@ private:
         problem.message =
             QStringLiteral("%1 はプレースホルダーではないので、そのままページに残ります（%2）。"
                            "セクション「%3」なら %4 と書きます。")
-                .arg(bracketed, reasons.join(QStringLiteral("、")),
-                     defaultSectionName(*meant), m_recogniser.placeholder(int(*meant)));
+                .arg(bracketed, reasons.join(QStringLiteral("、")), defaultSectionName(*meant),
+                     m_recogniser.placeholder(int(*meant)));
         return problem;
     }
 
@@ -347,9 +347,10 @@ TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
         }
         lookAlikes.scan(line, number, problem);
         if (result.encoding == TextEncoding::Cp932 && holdsUndecodable(line)) {
-            problem(problemOf(Kind::Undecodable, number,
-                              QStringLiteral("コードページ 932 の文字として読めないバイトがあります。"
-                                             "ページではその文字が失われます。")));
+            problem(
+                problemOf(Kind::Undecodable, number,
+                          QStringLiteral("コードページ 932 の文字として読めないバイトがあります。"
+                                         "ページではその文字が失われます。")));
         }
     }
     result.lineCount = lines.lines();
@@ -441,11 +442,10 @@ QList<OrphanedSection> OrphanedPlaceholders(const QString& path, const ProjectDo
                                             const ProjectDocument& after)
 {
     QList<OrphanedSection> orphaned;
-    const bool renamed = std::any_of(kAllSections.begin(), kAllSections.end(),
-                                     [&](SectionIndex section) {
-                                         return before.sectionName(section) !=
-                                                after.sectionName(section);
-                                     });
+    const bool renamed =
+        std::any_of(kAllSections.begin(), kAllSections.end(), [&](SectionIndex section) {
+            return before.sectionName(section) != after.sectionName(section);
+        });
     if (!renamed)
         return orphaned;
     const auto oldCounts = placeholderLineCounts(path, before);
@@ -458,8 +458,8 @@ QList<OrphanedSection> OrphanedPlaceholders(const QString& path, const ProjectDo
         const std::size_t i = std::size_t(section) - 1;
         if (before.sectionName(section) != after.sectionName(section) && (*oldCounts)[i] > 0 &&
             (*newCounts)[i] == 0)
-            orphaned.append({section, oldNames.placeholder(int(section)),
-                             newNames.placeholder(int(section))});
+            orphaned.append(
+                {section, oldNames.placeholder(int(section)), newNames.placeholder(int(section))});
     }
     return orphaned;
 }

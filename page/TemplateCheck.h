@@ -20,13 +20,13 @@ namespace TemplateCheck {
 // One thing in the template that would spoil the page.
 struct TemplateProblem {
     enum class Kind {
-        Overlap,           // the merge fails on this line
-        LookAlike,         // bracketed text that looks like a placeholder but is none
-        Repeated,          // a placeholder again on its line: copied as it is
+        Overlap,            // the merge fails on this line
+        LookAlike,          // bracketed text that looks like a placeholder but is none
+        Repeated,           // a placeholder again on its line: copied as it is
         TitleNotRecognised, // a title tag in a form the merge does not recognise
-        NoTitle,           // no line holds "<TITLE>" or "<title>"
-        Undecodable,       // bytes that are no character of the template's encoding
-        Empty,             // the template holds nothing
+        NoTitle,            // no line holds "<TITLE>" or "<title>"
+        Undecodable,        // bytes that are no character of the template's encoding
+        Empty,              // the template holds nothing
     };
     Kind kind = Kind::Overlap;
     qint32 line = 0; // 0 for the template as a whole

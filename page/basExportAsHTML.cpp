@@ -92,8 +92,8 @@ private:
 // The page text of a line holding `count` recognised items, sorted by
 // position and known not to overlap. The text gets a line end only when
 // something of the template line follows the last item.
-void mergeLine(const QString& line, const PlaceholderTable& sorted, int count,
-               MergeValues& values, QString& out, bool& endsLine)
+void mergeLine(const QString& line, const PlaceholderTable& sorted, int count, MergeValues& values,
+               QString& out, bool& endsLine)
 {
     // Leftmost first: walk the descending table backwards, so that among
     // equal positions the higher row number comes first.

@@ -67,9 +67,9 @@ LineArgument lineArgumentOf(const QString& program)
 {
     const QString name = QFileInfo(program).fileName();
     static const QStringList plus = {
-        QStringLiteral("gedit"), QStringLiteral("pluma"),  QStringLiteral("xed"),
-        QStringLiteral("geany"), QStringLiteral("vi"),     QStringLiteral("vim"),
-        QStringLiteral("gvim"),  QStringLiteral("nvim"),   QStringLiteral("nano"),
+        QStringLiteral("gedit"), QStringLiteral("pluma"),       QStringLiteral("xed"),
+        QStringLiteral("geany"), QStringLiteral("vi"),          QStringLiteral("vim"),
+        QStringLiteral("gvim"),  QStringLiteral("nvim"),        QStringLiteral("nano"),
         QStringLiteral("emacs"), QStringLiteral("emacsclient"),
     };
     if (plus.contains(name))

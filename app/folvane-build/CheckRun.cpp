@@ -29,10 +29,9 @@ qint64 checkAndPrint(const QString& templatePath, const ProjectDocument& names, 
 {
     const TemplateCheck::TemplateReport report = TemplateCheck::CheckTemplate(
         templatePath, names, [&](const TemplateCheck::TemplateProblem& problem) {
-            const QString where = problem.line > 0
-                                      ? templatePath + QLatin1Char(':') +
-                                            QString::number(problem.line)
-                                      : templatePath;
+            const QString where =
+                problem.line > 0 ? templatePath + QLatin1Char(':') + QString::number(problem.line)
+                                 : templatePath;
             printLine(out, where + QStringLiteral(": ") + problem.message);
         });
     if (!report.readable) {

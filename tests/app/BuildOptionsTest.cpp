@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--out", "p.html", "a.fvp", "b.fvp"},
                   QStringLiteral("--out")},
         UsageCase{"value_of_flag", {"--quiet=yes", "a.fvp"}, QStringLiteral("--quiet=yes")},
-        UsageCase{"check_with_out", {"--check", "--out=p.html", "a.fvp"},
+        UsageCase{"check_with_out",
+                  {"--check", "--out=p.html", "a.fvp"},
                   QStringLiteral("--check と --out")}),
     [](const auto& info) { return std::string(info.param.name); });
 

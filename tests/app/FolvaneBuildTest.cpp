@@ -391,16 +391,14 @@ TEST_F(FolvaneBuild, CheckReportsEachProblemAsFileLineMessageAndWritesNoPage)
         vars.document.strHTMLTemplatePath = typos;
     });
     const QString alsoSharesTypos =
-        writeProject(QStringLiteral("b"), [&](basVariables& vars, auto&) {
-            vars.document.strHTMLTemplatePath = typos;
-        });
-    const QString duplicateNames =
-        writeProject(QStringLiteral("c"), [](basVariables& vars, auto&) {
-            vars.document.strSecImage2 = vars.document.strSecImage1;
-        });
-    const QString lookAlike = QStringLiteral(
-        "%1:%2: %3 はプレースホルダーではないので、そのままページに残ります（%4）。"
-        "セクション「%5」なら %6 と書きます。");
+        writeProject(QStringLiteral("b"),
+                     [&](basVariables& vars, auto&) { vars.document.strHTMLTemplatePath = typos; });
+    const QString duplicateNames = writeProject(QStringLiteral("c"), [](basVariables& vars, auto&) {
+        vars.document.strSecImage2 = vars.document.strSecImage1;
+    });
+    const QString lookAlike =
+        QStringLiteral("%1:%2: %3 はプレースホルダーではないので、そのままページに残ります（%4）。"
+                       "セクション「%5」なら %6 と書きます。");
 
     // Image 2 renamed to image 1's name: line 7 fails, and its [画像2] is a
     // placeholder no more.
@@ -408,10 +406,9 @@ TEST_F(FolvaneBuild, CheckReportsEachProblemAsFileLineMessageAndWritesNoPage)
         templatePath + QStringLiteral(":7: この行でHTMLページの作成が失敗します。"
                                       "セクション「画像1」と「画像2」が同じ名前なので、"
                                       "プレースホルダー [画像1] が重なっています。");
-    const QString formerPlaceholder =
-        lookAlike.arg(templatePath, QStringLiteral("7"), QStringLiteral("[画像2]"),
-                      QStringLiteral("一文字違い"), QStringLiteral("画像1"),
-                      QStringLiteral("[画像1]"));
+    const QString formerPlaceholder = lookAlike.arg(
+        templatePath, QStringLiteral("7"), QStringLiteral("[画像2]"), QStringLiteral("一文字違い"),
+        QStringLiteral("画像1"), QStringLiteral("[画像1]"));
 
     struct CheckRun {
         const char* name;
@@ -420,9 +417,14 @@ TEST_F(FolvaneBuild, CheckReportsEachProblemAsFileLineMessageAndWritesNoPage)
         QStringList out;
         QStringList err;
     } runs[] = {
-        {"no problems", {good, otherGood}, 0,
-         {QStringLiteral("確認 2 件、問題のあるプロジェクト 0 件、問題 0 件")}, {}},
-        {"a shared template is reported once", {good, sharesTypos, alsoSharesTypos}, 1,
+        {"no problems",
+         {good, otherGood},
+         0,
+         {QStringLiteral("確認 2 件、問題のあるプロジェクト 0 件、問題 0 件")},
+         {}},
+        {"a shared template is reported once",
+         {good, sharesTypos, alsoSharesTypos},
+         1,
          {lookAlike.arg(typos, QStringLiteral("3"), QStringLiteral("[本分]"),
                         QStringLiteral("一文字違い"), QStringLiteral("本文"),
                         QStringLiteral("[本文]")),
@@ -431,12 +433,15 @@ TEST_F(FolvaneBuild, CheckReportsEachProblemAsFileLineMessageAndWritesNoPage)
                         QStringLiteral("[日付]")),
           QStringLiteral("確認 3 件、問題のあるプロジェクト 2 件、問題 2 件")},
          {}},
-        {"a failing line", {duplicateNames}, 1,
+        {"a failing line",
+         {duplicateNames},
+         1,
          {failingLine, formerPlaceholder,
           QStringLiteral("確認 1 件、問題のあるプロジェクト 1 件、問題 2 件")},
          {}},
         {"--template replaces each project's template",
-         {QStringLiteral("--check"), QStringLiteral("--template=") + typos, good}, 1,
+         {QStringLiteral("--check"), QStringLiteral("--template=") + typos, good},
+         1,
          {lookAlike.arg(typos, QStringLiteral("3"), QStringLiteral("[本分]"),
                         QStringLiteral("一文字違い"), QStringLiteral("本文"),
                         QStringLiteral("[本文]")),
@@ -455,7 +460,8 @@ TEST_F(FolvaneBuild, CheckReportsEachProblemAsFileLineMessageAndWritesNoPage)
          {QStringLiteral("folvane-build: ") + dir.path(QStringLiteral("missing.fvp")) +
           QStringLiteral(": プロジェクトファイルが見つかりません。")}},
         {"quiet leaves the problems only",
-         {QStringLiteral("--quiet"), duplicateNames}, 1,
+         {QStringLiteral("--quiet"), duplicateNames},
+         1,
          {failingLine, formerPlaceholder},
          {}},
     };

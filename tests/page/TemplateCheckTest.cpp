@@ -96,60 +96,76 @@ TEST_F(TemplateCheckTest, ReportsEachKindOfProblemOnItsLine)
 {
     const CheckCase cases[] = {
         {"clean template",
-         cp932(kHead + QStringLiteral("<H1>[タイトル]</H1>\r\n[本文]\r\n[未定義] a[i] 【お知らせ】\r\n")),
+         cp932(kHead +
+               QStringLiteral("<H1>[タイトル]</H1>\r\n[本文]\r\n[未定義] a[i] 【お知らせ】\r\n")),
          {}},
-        {"one character off", cp932(kHead + QStringLiteral("<P>[本分]</P>\r\n")),
+        {"one character off",
+         cp932(kHead + QStringLiteral("<P>[本分]</P>\r\n")),
          {QStringLiteral("2 look-alike [本分] → 本文")}},
-        {"character missing", cp932(kHead + QStringLiteral("[タイル]\r\n")),
+        {"character missing",
+         cp932(kHead + QStringLiteral("[タイル]\r\n")),
          {QStringLiteral("2 look-alike [タイル] → タイトル")}},
-        {"full-width square brackets", cp932(kHead + QStringLiteral("x\r\n［本文］\r\n")),
+        {"full-width square brackets",
+         cp932(kHead + QStringLiteral("x\r\n［本文］\r\n")),
          {QStringLiteral("3 look-alike ［本文］ → 本文")}},
-        {"lenticular brackets", cp932(kHead + QStringLiteral("【タイトル】\r\n")),
+        {"lenticular brackets",
+         cp932(kHead + QStringLiteral("【タイトル】\r\n")),
          {QStringLiteral("2 look-alike 【タイトル】 → タイトル")}},
-        {"spaces inside", cp932(kHead + QStringLiteral("[ 本文 ] [　日付]\r\n")),
+        {"spaces inside",
+         cp932(kHead + QStringLiteral("[ 本文 ] [　日付]\r\n")),
          {QStringLiteral("2 look-alike [ 本文 ] → 本文"),
           QStringLiteral("2 look-alike [　日付] → 日付")}},
-        {"full-width digit", cp932(kHead + QStringLiteral("[画像１]\r\n")),
+        {"full-width digit",
+         cp932(kHead + QStringLiteral("[画像１]\r\n")),
          {QStringLiteral("2 look-alike [画像１] → 画像1")}},
-        {"half-width katakana", utf8(kHead + QStringLiteral("[ﾀｲﾄﾙ]\n")),
+        {"half-width katakana",
+         utf8(kHead + QStringLiteral("[ﾀｲﾄﾙ]\n")),
          {QStringLiteral("2 look-alike [ﾀｲﾄﾙ] → タイトル")}},
-        {"every mistake at once", cp932(kHead + QStringLiteral("［ 画像２ ］\r\n")),
+        {"every mistake at once",
+         cp932(kHead + QStringLiteral("［ 画像２ ］\r\n")),
          {QStringLiteral("2 look-alike ［ 画像２ ］ → 画像2")}},
         {"a real placeholder beside a look-alike",
          cp932(kHead + QStringLiteral("[日付][日付 ]\r\n")),
          {QStringLiteral("2 look-alike [日付 ] → 日付")}},
-        {"default name of a renamed section", cp932(kHead + QStringLiteral("[本文]\r\n")),
+        {"default name of a renamed section",
+         cp932(kHead + QStringLiteral("[本文]\r\n")),
          {QStringLiteral("2 look-alike [本文] → 本文")},
          [](ProjectDocument& d) { d.strSecBody = QStringLiteral("記事"); }},
-        {"default name that another section now has", cp932(kHead + QStringLiteral("[本文]\r\n")),
+        {"default name that another section now has",
+         cp932(kHead + QStringLiteral("[本文]\r\n")),
          {},
          [](ProjectDocument& d) {
              d.strSecBody = QStringLiteral("記事");
              d.strSecHeader = QStringLiteral("本文");
          }},
-        {"placeholder twice on a line", cp932(kHead + QStringLiteral("[日付] - [日付]\r\n")),
+        {"placeholder twice on a line",
+         cp932(kHead + QStringLiteral("[日付] - [日付]\r\n")),
          {QStringLiteral("2 repeated")}},
         {"two sections with one name",
          cp932(kHead + QStringLiteral("[画像1]\r\n[画像1]\r\n")),
          {QStringLiteral("2 overlap"), QStringLiteral("3 overlap")},
          [](ProjectDocument& d) { d.strSecImage2 = d.strSecImage1; }},
-        {"placeholder inside another", cp932(kHead + QStringLiteral("[注[本文]]\r\n")),
+        {"placeholder inside another",
+         cp932(kHead + QStringLiteral("[注[本文]]\r\n")),
          {QStringLiteral("2 overlap")},
          [](ProjectDocument& d) { d.strSecFooter = QStringLiteral("注[本文]"); }},
-        {"missing title", cp932(QStringLiteral("<HTML><BODY>[本文]</BODY></HTML>\r\n")),
+        {"missing title",
+         cp932(QStringLiteral("<HTML><BODY>[本文]</BODY></HTML>\r\n")),
          {QStringLiteral("0 no-title")}},
         {"title in another case",
          cp932(QStringLiteral("<Title>サイト</Title>\r\n<title lang=\"ja\">x</title>\r\n"
                               "<titlebar>\r\n")),
          {QStringLiteral("1 title-form"), QStringLiteral("2 title-form"),
           QStringLiteral("0 no-title")}},
-        {"UTF-8 without a byte-order mark", utf8(kHead + QStringLiteral("[本分]\n")),
+        {"UTF-8 without a byte-order mark",
+         utf8(kHead + QStringLiteral("[本分]\n")),
          {QStringLiteral("2 look-alike [本分] → 本文")}},
         {"UTF-8 with a byte-order mark",
          QByteArray("\xEF\xBB\xBF") + utf8(kHead + QStringLiteral("[本文]\n")),
          {}},
         {"empty template", QByteArray(), {QStringLiteral("0 empty")}},
-        {"binary junk", QByteArray("<TITLE>\r\n\x00\x81\xff\xfe junk\r\nok\x80\x80\r\n", 25),
+        {"binary junk",
+         QByteArray("<TITLE>\r\n\x00\x81\xff\xfe junk\r\nok\x80\x80\r\n", 25),
          {QStringLiteral("2 undecodable"), QStringLiteral("3 undecodable")}},
     };
     for (const CheckCase& row : cases) {
@@ -163,10 +179,10 @@ TEST_F(TemplateCheckTest, ReportsEachKindOfProblemOnItsLine)
         EXPECT_EQ(problems.join(QLatin1Char('\n')).toStdString(),
                   row.problems.join(QLatin1Char('\n')).toStdString());
         EXPECT_EQ(report.problemCount, row.problems.size());
-        EXPECT_EQ(Verdict(report), row.problems.isEmpty()
-                                       ? QStringLiteral("問題はありません")
-                                       : QStringLiteral("問題が %1 件あります")
-                                             .arg(row.problems.size()));
+        EXPECT_EQ(Verdict(report),
+                  row.problems.isEmpty()
+                      ? QStringLiteral("問題はありません")
+                      : QStringLiteral("問題が %1 件あります").arg(row.problems.size()));
     }
 }
 
@@ -176,17 +192,21 @@ TEST_F(TemplateCheckTest, MessagesSayWhatIsWrongAndWhatWasMeant)
     names.strSecImage2 = names.strSecImage1;
     check(utf8(kHead + QStringLiteral("［ ﾀｲﾄﾙ ］\r\n[画像1]\r\n[日付][日付]\r\n")), nullptr,
           &messages);
-    EXPECT_EQ(messages.join(QLatin1Char('\n')).toStdString(),
-              QStringList({
-                  QStringLiteral("［ ﾀｲﾄﾙ ］ はプレースホルダーではないので、そのままページに"
-                                 "残ります（全角の括弧、括弧の内側に空白、全角と半角の違い）。"
-                                 "セクション「タイトル」なら [タイトル] と書きます。"),
-                  QStringLiteral("この行でHTMLページの作成が失敗します。セクション「画像1」と"
-                                 "「画像2」が同じ名前なので、プレースホルダー [画像1] が重なって"
-                                 "います。"),
-                  QStringLiteral("[日付] がこの行に二つ以上あります。置き換えられるのは最初の一つ"
-                                 "だけで、ほかはそのままページに残ります。"),
-              }).join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(
+        messages.join(QLatin1Char('\n')).toStdString(),
+        QStringList(
+            {
+                QStringLiteral("［ ﾀｲﾄﾙ ］ はプレースホルダーではないので、そのままページに"
+                               "残ります（全角の括弧、括弧の内側に空白、全角と半角の違い）。"
+                               "セクション「タイトル」なら [タイトル] と書きます。"),
+                QStringLiteral("この行でHTMLページの作成が失敗します。セクション「画像1」と"
+                               "「画像2」が同じ名前なので、プレースホルダー [画像1] が重なって"
+                               "います。"),
+                QStringLiteral("[日付] がこの行に二つ以上あります。置き換えられるのは最初の一つ"
+                               "だけで、ほかはそのままページに残ります。"),
+            })
+            .join(QLatin1Char('\n'))
+            .toStdString());
 }
 
 TEST_F(TemplateCheckTest, NamesBeforeARenameAreReportedWhereTheTemplateStillHoldsThem)
@@ -271,9 +291,9 @@ TEST_F(TemplateCheckTest, AMissingOrUnreadableTemplateIsNoReport)
 TEST_F(TemplateCheckTest, FindsExactlyTheLinesOnWhichTheMergeFails)
 {
     names.strSecImage2 = names.strSecImage1;         // [画像1] twice
-    names.strSecSubTitle = QStringLiteral("タイ");    // [タイ]
-    names.strSecFooter = QStringLiteral("注[本文]");   // holds [本文]
-    names.strSecHeader = QStringLiteral("TITLE>");    // [TITLE>] meets <TITLE>
+    names.strSecSubTitle = QStringLiteral("タイ");   // [タイ]
+    names.strSecFooter = QStringLiteral("注[本文]"); // holds [本文]
+    names.strSecHeader = QStringLiteral("TITLE>");   // [TITLE>] meets <TITLE>
     const QStringList pieces = {
         QStringLiteral("[画像1]"), QStringLiteral("[タイトル]"), QStringLiteral("[タイ]"),
         QStringLiteral("[本文]"),  QStringLiteral("[注"),        QStringLiteral("]"),
@@ -291,7 +311,8 @@ TEST_F(TemplateCheckTest, FindsExactlyTheLinesOnWhichTheMergeFails)
         const int count = 1 + random.bounded(6);
         for (int i = 0; i < count; ++i)
             line += pieces[random.bounded(int(pieces.size()))];
-        const QString path = dir.write(QStringLiteral("t.html"), utf8(QStringLiteral("ok\n") + line + QStringLiteral("\n")));
+        const QString path = dir.write(QStringLiteral("t.html"),
+                                       utf8(QStringLiteral("ok\n") + line + QStringLiteral("\n")));
 
         basExportAsHTML::MergeFailure failure;
         const qint32 merged = basExportAsHTML::ExportAsHTML(
@@ -313,8 +334,7 @@ TEST_F(TemplateCheckTest, FindsExactlyTheLinesOnWhichTheMergeFails)
             EXPECT_EQ(overlapMessage,
                       QStringLiteral("この行でHTMLページの作成が失敗します。") + failure.reason);
         }
-        ASSERT_EQ(basExportAsHTML::MergeTemplateLine(line, vars, fields).has_value(),
-                  !mergeFailed);
+        ASSERT_EQ(basExportAsHTML::MergeTemplateLine(line, vars, fields).has_value(), !mergeFailed);
     }
     // The lines were a fair mix of failing and merging ones.
     EXPECT_GT(failingLines, 60);

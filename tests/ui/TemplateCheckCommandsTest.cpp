@@ -108,7 +108,8 @@ TEST_F(TemplateCheckCommands, ToolsMenuOpensTheCheckWithItsVerdictAndALineOpensT
     clickLine(2);
     ASSERT_EQ(messages.calls.size(), 1);
     EXPECT_EQ(messages.calls[0].icon, MessageIcon::Warning);
-    EXPECT_TRUE(messages.calls[0].text.startsWith(QStringLiteral("テンプレートをテキストエディタで開けません。")));
+    EXPECT_TRUE(messages.calls[0].text.startsWith(
+        QStringLiteral("テンプレートをテキストエディタで開けません。")));
 
     frmTemplateCheck* first = checkWindow();
     checkWindow()->close();
@@ -159,8 +160,8 @@ TEST_F(TemplateCheckCommands, RenamingASectionTheTemplateUsesWarnsAfterOk)
 {
     struct Row {
         const char* name;
-        QString body;      // the name typed for the body section
-        bool ok;           // closed with OK, else with キャンセル
+        QString body; // the name typed for the body section
+        bool ok;      // closed with OK, else with キャンセル
         bool warned;
         MessageAnswer answer;
     } rows[] = {
@@ -190,7 +191,8 @@ TEST_F(TemplateCheckCommands, RenamingASectionTheTemplateUsesWarnsAfterOk)
             EXPECT_EQ(checkWindow() != nullptr, row.answer == MessageAnswer::Yes);
             if (checkWindow()) {
                 // The check names the placeholder left under the old name.
-                EXPECT_EQ(checkWindow()->lblVerdict()->text(), QStringLiteral("問題が 1 件あります"));
+                EXPECT_EQ(checkWindow()->lblVerdict()->text(),
+                          QStringLiteral("問題が 1 件あります"));
                 EXPECT_TRUE(checkWindow()->txtReport()->toPlainText().contains(
                     QStringLiteral("[本文] はプレースホルダーではないので、そのままページに残ります"
                                    "（変更前のセクション名）。セクション「本文」なら [記事] と"

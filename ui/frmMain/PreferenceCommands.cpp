@@ -6,8 +6,8 @@
 #include "core/ProjectRoutines.h"
 #include "core/basVariables.h"
 #include "page/TemplateCheck.h"
-#include "platform/MessageBoxes.h"
 #include "platform/Dates.h"
+#include "platform/MessageBoxes.h"
 #include "ui/frmDateFormat/frmDateFormat.h"
 #include "ui/frmSectionName/frmSectionName.h"
 #include "ui/frmWrittenBy/frmWrittenBy.h"
@@ -34,9 +34,9 @@ void warnOfOrphanedPlaceholders(frmMain& window, const ProjectDocument& before)
     QStringList renames;
     for (const TemplateCheck::OrphanedSection& section : orphaned)
         renames << section.oldPlaceholder + QStringLiteral(" → ") + section.newPlaceholder;
-    if (window.services().messages.show(kOrphanedPlaceholders.arg(renames.join(QStringLiteral("\r\n"))),
-                                        MessageIcon::Question,
-                                        MessageButtons::YesNo) == MessageAnswer::Yes)
+    if (window.services().messages.show(
+            kOrphanedPlaceholders.arg(renames.join(QStringLiteral("\r\n"))), MessageIcon::Question,
+            MessageButtons::YesNo) == MessageAnswer::Yes)
         window.showTemplateCheck(&before);
 }
 
@@ -47,7 +47,8 @@ void editSectionNames(frmMain& window)
     bool accepted = false;
     {
         frmSectionName dialog(vars, window, &window);
-        window.notifyingModified([&dialog, &accepted] { accepted = dialog.exec() == QDialog::Accepted; });
+        window.notifyingModified(
+            [&dialog, &accepted] { accepted = dialog.exec() == QDialog::Accepted; });
     }
 
     // The window follows the names however the dialog was closed.

@@ -76,7 +76,8 @@ QString sectionsPart(const TemplateReport& report)
         html += QStringLiteral("<tr><td>") + escaped(defaultSectionName(section)) +
                 QStringLiteral("</td><td>") + escaped(use.placeholder) + QStringLiteral("</td>");
         if (use.count == 0) {
-            html += QStringLiteral("<td align=\"right\">0</td><td>テンプレートにありません</td></tr>");
+            html +=
+                QStringLiteral("<td align=\"right\">0</td><td>テンプレートにありません</td></tr>");
             continue;
         }
         QStringList links;
@@ -85,17 +86,16 @@ QString sectionsPart(const TemplateReport& report)
         QString lines = links.join(QStringLiteral(", "));
         if (use.count > use.lines.size())
             lines += QStringLiteral(" ほか %1 行").arg(use.count - use.lines.size());
-        html += QStringLiteral("<td align=\"right\">%1</td><td>%2</td></tr>")
-                    .arg(use.count)
-                    .arg(lines);
+        html +=
+            QStringLiteral("<td align=\"right\">%1</td><td>%2</td></tr>").arg(use.count).arg(lines);
     }
     return html + QStringLiteral("</table>");
 }
 
 } // namespace
 
-frmTemplateCheck::frmTemplateCheck(basVariables& vars, ArticleFields& fields,
-                                   AppServices& services, QWidget* parent)
+frmTemplateCheck::frmTemplateCheck(basVariables& vars, ArticleFields& fields, AppServices& services,
+                                   QWidget* parent)
     : QWidget(parent, Qt::Window), m_vars(vars), m_fields(fields), m_services(services)
 {
     setObjectName(QStringLiteral("frmTemplateCheck"));
@@ -146,8 +146,9 @@ void frmTemplateCheck::Recheck()
 
     QString problems;
     int shown = 0;
-    const TemplateReport report =
-        CheckTemplate(m_checkedPath, m_vars.document, [&](const TemplateProblem& problem) {
+    const TemplateReport report = CheckTemplate(
+        m_checkedPath, m_vars.document,
+        [&](const TemplateProblem& problem) {
             if (shown++ >= kShownProblems)
                 return;
             problems += QStringLiteral("<tr><td align=\"right\">") +
