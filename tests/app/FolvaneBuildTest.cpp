@@ -400,15 +400,16 @@ TEST_F(FolvaneBuild, CheckReportsEachProblemAsFileLineMessageAndWritesNoPage)
         QStringLiteral("%1:%2: %3 はプレースホルダーではないので、そのままページに残ります（%4）。"
                        "セクション「%5」なら %6 と書きます。");
 
-    // Image 2 renamed to image 1's name: line 7 fails, and its [画像2] is a
-    // placeholder no more.
+    // Image 2 renamed to image 1's name: line 7 fails, and its [画像2] is
+    // left under the section's default name.
     const QString failingLine =
         templatePath + QStringLiteral(":7: この行でHTMLページの作成が失敗します。"
                                       "セクション「画像1」と「画像2」が同じ名前なので、"
                                       "プレースホルダー [画像1] が重なっています。");
-    const QString formerPlaceholder = lookAlike.arg(
-        templatePath, QStringLiteral("7"), QStringLiteral("[画像2]"), QStringLiteral("一文字違い"),
-        QStringLiteral("画像1"), QStringLiteral("[画像1]"));
+    const QString formerPlaceholder =
+        lookAlike.arg(templatePath, QStringLiteral("7"), QStringLiteral("[画像2]"),
+                      QStringLiteral("変更前のセクション名"), QStringLiteral("画像2"),
+                      QStringLiteral("[画像1]"));
 
     struct CheckRun {
         const char* name;
