@@ -26,6 +26,9 @@ const QString kNoTemplate = QStringLiteral("テンプレートが選択されて
 const QString kNoValidTemplate = QStringLiteral("有効なテンプレートが選択されていません。");
 const QString kWriteFailed = QStringLiteral("書き出し中にエラーが発生しました。");
 const QString kStatusWriteError = QStringLiteral("書き出しエラー");
+const QString kFailedLine = QStringLiteral("テンプレートの %1 行目: %2");
+const QString kUnreadableLine = QStringLiteral("テンプレートの %1 行目を読み込めません。");
+const QString kOfferCheck = QStringLiteral("テンプレートの確認を開きますか？");
 
 QString proposedName(const QString& path, const QString& fallbackFolder)
 {
@@ -38,6 +41,31 @@ void AskForValidTemplate(PageCommandContext& c)
     c.messages.inform(kNoValidTemplate);
     c.vars.document.strHTMLTemplatePath.clear();
     OpenTemplate(c);
+}
+
+// The failure message, with the template line and the reason when the
+// template itself stopped the merge; an overlap offers the template check.
+void ReportWriteFailure(PageCommandContext& c, const basExportAsHTML::MergeFailure& failure)
+{
+    using Kind = basExportAsHTML::MergeFailure::Kind;
+    const QString paragraph = QStringLiteral("\r\n\r\n");
+    if (failure.kind == Kind::Overlap) {
+        const QString text =
+            kWriteFailed + paragraph + kFailedLine.arg(failure.line).arg(failure.reason);
+        if (!c.openTemplateCheck) {
+            c.messages.inform(text);
+            return;
+        }
+        if (c.messages.show(text + paragraph + kOfferCheck, MessageIcon::Question,
+                            MessageButtons::YesNo) == MessageAnswer::Yes)
+            c.openTemplateCheck();
+        return;
+    }
+    if (failure.kind == Kind::TemplateUnreadable && failure.line > 0) {
+        c.messages.inform(kWriteFailed + paragraph + kUnreadableLine.arg(failure.line));
+        return;
+    }
+    c.messages.inform(kWriteFailed);
 }
 
 } // namespace
@@ -89,10 +117,11 @@ void CreateHTMLPage(PageCommandContext& c)
 
     doc.strHTMLPagePath = *chosen;
     MakeHTMLPageTitle(c.vars, c.fields);
+    basExportAsHTML::MergeFailure failure;
     if (basExportAsHTML::ExportAsHTML(doc.strHTMLTemplatePath, doc.strHTMLPagePath, c.vars,
-                                      c.fields) < 0) {
+                                      c.fields, failure) < 0) {
         c.fields.setStatusText(kStatusWriteError);
-        c.messages.inform(kWriteFailed);
+        ReportWriteFailure(c, failure);
     }
     PreviewHTMLPage(c);
 }

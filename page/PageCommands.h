@@ -22,6 +22,8 @@ struct PageCommandContext {
     QString userFilesFolder;
     // Records a preview page written, to be deleted when the program ends.
     std::function<void(const QString&)> addPreviewFile;
+    // Opens the template check; when empty, a failed merge offers none.
+    std::function<void()> openTemplateCheck;
 };
 
 // The preview page's name; it is written into the template's folder.

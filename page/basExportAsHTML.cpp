@@ -1,12 +1,12 @@
 #include "basExportAsHTML.h"
 
 #include "TemplateEncoding.h"
+#include "TemplatePlaceholders.h"
 #include "basTransformHTML.h"
 
 #include "platform/TextFile.h"
 
 #include <QFileInfo>
-#include <QStringMatcher>
 
 #include <array>
 #include <optional>
@@ -15,48 +15,19 @@ namespace basExportAsHTML {
 
 namespace {
 
-const QString kTitleTagUpper = QStringLiteral("<TITLE>");
-const QString kTitleTagLower = QStringLiteral("<title>");
-
-// Row 0 of the table is the title tag, rows 1 to 11 the sections in
-// SectionIndex order.
-constexpr int kTableRows = 12;
-constexpr int kTitleRow = 0;
-
-// A recognised item: its 1-based position in the line (0 when not found) and
-// the text recognised there.
-struct PlaceholderRow {
-    qsizetype position = 0;
-    QString text;
-};
-using PlaceholderTable = std::array<PlaceholderRow, kTableRows>;
-
-SectionIndex sectionOfRow(int row)
-{
-    return SectionIndex(row);
-}
+using namespace TemplatePlaceholders;
 
 // The value written in place of each recognised item. Every value is read
 // from the article the first time it is needed; nothing changes the article
 // during a merge, so the page is the same as if each were read at its use.
 class MergeValues {
 public:
-    MergeValues(const basVariables& vars, ArticleFields& fields) : m_vars(vars), m_fields(fields)
+    MergeValues(const basVariables& vars, ArticleFields& fields)
+        : m_vars(vars), m_fields(fields), m_recogniser(vars.document)
     {
-        for (int row = kTitleRow + 1; row < kTableRows; ++row) {
-            m_placeholders[row] =
-                QLatin1Char('[') + vars.document.sectionName(sectionOfRow(row)) + QLatin1Char(']');
-            m_placeholderMatchers[row].setPattern(m_placeholders[row]);
-        }
     }
 
-    const QString& placeholder(int row) const { return m_placeholders[row]; }
-    // 1-based position of the first occurrence of the row's placeholder, 0
-    // when there is none.
-    qsizetype placeholderPosition(int row, const QString& line) const
-    {
-        return m_placeholderMatchers[row].indexIn(line) + 1;
-    }
+    const PlaceholderRecogniser& recogniser() const { return m_recogniser; }
 
     // The recognised text decides the value: the title tags first, then the
     // placeholders of sections 1 to 11, the first equal one winning.
@@ -65,7 +36,7 @@ public:
         if (recognised == kTitleTagUpper || recognised == kTitleTagLower)
             return recognised + m_vars.document.strHTMLPageTitle + QLatin1Char(' ');
         for (int row = kTitleRow + 1; row < kTableRows; ++row) {
-            if (recognised == m_placeholders[row]) {
+            if (recognised == m_recogniser.placeholder(row)) {
                 if (!m_values[row])
                     m_values[row] = sectionValue(sectionOfRow(row));
                 return *m_values[row];
@@ -114,68 +85,16 @@ private:
 
     const basVariables& m_vars;
     ArticleFields& m_fields;
-    std::array<QString, kTableRows> m_placeholders;
-    std::array<QStringMatcher, kTableRows> m_placeholderMatchers;
+    PlaceholderRecogniser m_recogniser;
     std::array<std::optional<QString>, kTableRows> m_values;
 };
 
-// Fills the table for one line and returns how many rows were recognised.
-// Each search is exact and finds the first occurrence only.
-int recognise(const QString& line, const MergeValues& values, PlaceholderTable& table)
-{
-    static const QStringMatcher titleTagUpper(kTitleTagUpper);
-    static const QStringMatcher titleTagLower(kTitleTagLower);
-    int count = 0;
-    qsizetype position = titleTagUpper.indexIn(line) + 1;
-    if (position >= 1) {
-        table[kTitleRow] = {position, kTitleTagUpper};
-        ++count;
-    } else if ((position = titleTagLower.indexIn(line) + 1) >= 1) {
-        table[kTitleRow] = {position, kTitleTagLower};
-        ++count;
-    }
-    // Every placeholder starts with "[": a line without one needs no search.
-    if (!line.contains(QLatin1Char('[')))
-        return count;
-    for (int row = kTitleRow + 1; row < kTableRows; ++row) {
-        position = values.placeholderPosition(row, line);
-        if (position >= 1) {
-            table[row] = {position, values.placeholder(row)};
-            ++count;
-        }
-    }
-    return count;
-}
-
-// The second table, filled by selection: twelve passes, each taking the row
-// with the greatest position (the lowest row number among equal positions)
-// and setting that row's position to 0. The recognised rows end up in
-// descending position order, followed by the rows of position 0.
-PlaceholderTable sortedByPosition(PlaceholderTable table)
-{
-    PlaceholderTable sorted;
-    for (PlaceholderRow& next : sorted) {
-        qsizetype candidatePosition = -1;
-        int candidate = 0;
-        for (int row = 0; row < kTableRows; ++row) {
-            if (table[row].position > candidatePosition) {
-                candidatePosition = table[row].position;
-                candidate = row;
-            }
-        }
-        next = table[candidate];
-        table[candidate].position = 0;
-    }
-    return sorted;
-}
-
-// The page text of a line holding `count` recognised items. The text gets a
-// line end only when something of the template line follows the last item.
-// False when two items overlap.
-bool mergeLine(const QString& line, const PlaceholderTable& table, int count, MergeValues& values,
+// The page text of a line holding `count` recognised items, sorted by
+// position and known not to overlap. The text gets a line end only when
+// something of the template line follows the last item.
+void mergeLine(const QString& line, const PlaceholderTable& sorted, int count, MergeValues& values,
                QString& out, bool& endsLine)
 {
-    const PlaceholderTable sorted = sortedByPosition(table);
     // Leftmost first: walk the descending table backwards, so that among
     // equal positions the higher row number comes first.
     const PlaceholderRow& first = sorted[count - 1];
@@ -187,16 +106,12 @@ bool mergeLine(const QString& line, const PlaceholderTable& table, int count, Me
             break;
         const PlaceholderRow& following = sorted[i - 1];
         const qsizetype start = current.position + current.text.size();
-        const qsizetype length = following.position - start;
-        if (length < 0)
-            return false;
-        out += QStringView(line).mid(start - 1, length);
+        out += QStringView(line).mid(start - 1, following.position - start);
     }
     const PlaceholderRow& last = sorted[0];
     const qsizetype tailLength = line.size() - last.position - last.text.size() + 1;
     out += QStringView(line).right(tailLength);
     endsLine = tailLength > 0;
-    return true;
 }
 
 } // namespace
@@ -206,8 +121,8 @@ qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const 
 {
     using Kind = MergeFailure::Kind;
     failure = MergeFailure();
-    const auto fail = [&failure](Kind kind, qint32 line = 0) {
-        failure = {kind, line};
+    const auto fail = [&failure](Kind kind, qint32 line = 0, const QString& reason = QString()) {
+        failure = {kind, line, reason};
         return -1;
     };
 
@@ -237,13 +152,15 @@ qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const 
             return fail(Kind::TemplateUnreadable, linesRead + 1);
         ++linesRead;
         PlaceholderTable table;
-        const int count = recognise(line, values, table);
+        const int count = values.recogniser().recognise(line, table);
         if (count == 0) {
             writer.writeLine(line);
         } else {
+            const PlaceholderTable sorted = sortedByPosition(table);
+            if (const auto overlap = findOverlap(sorted, count))
+                return fail(Kind::Overlap, linesRead, describeOverlap(*overlap));
             bool endsLine = false;
-            if (!mergeLine(line, table, count, values, merged, endsLine))
-                return fail(Kind::Overlap, linesRead);
+            mergeLine(line, sorted, count, values, merged, endsLine);
             if (endsLine)
                 writer.writeLine(merged);
             else
@@ -264,6 +181,23 @@ qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const 
 {
     MergeFailure failure;
     return ExportAsHTML(templatePath, pagePath, vars, fields, failure);
+}
+
+std::optional<QString> MergeTemplateLine(const QString& line, const basVariables& vars,
+                                         ArticleFields& fields)
+{
+    MergeValues values(vars, fields);
+    PlaceholderTable table;
+    const int count = values.recogniser().recognise(line, table);
+    if (count == 0)
+        return line;
+    const PlaceholderTable sorted = sortedByPosition(table);
+    if (findOverlap(sorted, count))
+        return std::nullopt;
+    QString merged;
+    bool endsLine = false;
+    mergeLine(line, sorted, count, values, merged, endsLine);
+    return merged;
 }
 
 QString MakeImageTag(const QString& source, const QString& altText, const QString& border,

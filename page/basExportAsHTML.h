@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The page merge: copies the HTML template line by line into the page and
 // writes the article's values in place of the section placeholders.
 namespace basExportAsHTML {
@@ -39,11 +41,17 @@ struct MergeFailure {
     };
     Kind kind = Kind::None;
     qint32 line = 0; // the template line of an overlap or a failed read
+    QString reason;  // for an overlap: which items overlap, in plain words
 };
 
 // ExportAsHTML that also says why it failed.
 qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
                     ArticleFields& fields, MergeFailure& failure);
+
+// The page text that the merge makes of one template line, without a line
+// end; nullopt when recognised items overlap on it.
+std::optional<QString> MergeTemplateLine(const QString& line, const basVariables& vars,
+                                         ArticleFields& fields);
 
 // The image tag of a picture slot: "" without a source; otherwise
 // <IMG BORDER="border" SRC="source" ALT="altText">, ALT only when the text is

@@ -21,4 +21,9 @@ int ShellExEdit(Shell& shell, const QString& path)
     return successOrZero(shell.edit(path));
 }
 
+int ShellExEditAtLine(Shell& shell, const QString& path, int line)
+{
+    return successOrZero(shell.editAtLine(path, line));
+}
+
 } // namespace basShellEx

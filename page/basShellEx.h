@@ -13,5 +13,7 @@ namespace basShellEx {
 int ShellEx(Shell& shell, const QString& path);
 // "edit": the desktop's editor for the file.
 int ShellExEdit(Shell& shell, const QString& path);
+// "edit" with the editor at a line (from 1) of the file, where it can be told.
+int ShellExEditAtLine(Shell& shell, const QString& path, int line);
 
 } // namespace basShellEx

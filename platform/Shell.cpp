@@ -6,6 +6,9 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +31,27 @@ bool isProgramFile(const QFileInfo& file)
 int startDetached(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments) ? kLaunched : kFailed;
+}
+
+// How an editor is told the line to show.
+enum class LineArgument { None, Plus, LineOption, Goto };
+
+LineArgument lineArgumentOf(const QString& program)
+{
+    const QString name = QFileInfo(program).fileName();
+    static const QStringList plus = {
+        QStringLiteral("gedit"), QStringLiteral("pluma"),       QStringLiteral("xed"),
+        QStringLiteral("geany"), QStringLiteral("vi"),          QStringLiteral("vim"),
+        QStringLiteral("gvim"),  QStringLiteral("nvim"),        QStringLiteral("nano"),
+        QStringLiteral("emacs"), QStringLiteral("emacsclient"),
+    };
+    if (plus.contains(name))
+        return LineArgument::Plus;
+    if (name == QLatin1String("kate") || name == QLatin1String("kwrite"))
+        return LineArgument::LineOption;
+    if (name == QLatin1String("code") || name == QLatin1String("codium"))
+        return LineArgument::Goto;
+    return LineArgument::None;
 }
 
 QString defaultTextEditorEntry()
@@ -57,6 +81,11 @@ int DesktopShell::open(const QString& path)
 
 int DesktopShell::edit(const QString& path)
 {
+    return editAtLine(path, 0);
+}
+
+int DesktopShell::editAtLine(const QString& path, int line)
+{
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile())
         return kFailed;
@@ -66,8 +95,46 @@ int DesktopShell::edit(const QString& path)
     const std::optional<DesktopEntry> entry = readDesktopEntry(entryPath);
     if (!entry)
         return kFailed;
-    const QStringList argv = desktopEntryCommand(*entry, file.absoluteFilePath());
+    const QStringList argv = EditorCommandLine(*entry, file.absoluteFilePath(), line);
     if (argv.isEmpty())
         return kFailed;
     return startDetached(argv.first(), argv.mid(1));
+}
+
+QStringList EditorCommandLine(const DesktopEntry& entry, const QString& path, int line)
+{
+    QStringList argv = desktopEntryCommand(entry, path);
+    if (argv.isEmpty() || line < 1)
+        return argv;
+    // The editor is the entry's program, behind the terminal's "-e" when it
+    // runs in one.
+    const qsizetype programAt = entry.terminal ? 2 : 0;
+    const qsizetype fileAt =
+        std::max(argv.indexOf(path), argv.indexOf(QUrl::fromLocalFile(path).toString()));
+    if (programAt >= argv.size() || fileAt <= programAt)
+        return argv;
+    const QString number = QString::number(line);
+    switch (lineArgumentOf(argv.at(programAt))) {
+    case LineArgument::Plus:
+        argv.insert(fileAt, QLatin1Char('+') + number);
+        break;
+    case LineArgument::LineOption:
+        argv.insert(fileAt, number);
+        argv.insert(fileAt, QStringLiteral("--line"));
+        break;
+    case LineArgument::Goto:
+        argv[fileAt] = path + QLatin1Char(':') + number;
+        argv.insert(fileAt, QStringLiteral("--goto"));
+        break;
+    case LineArgument::None:
+        break;
+    }
+    return argv;
+}
+
+QStringList EditorCommandLine(const QString& exec, const QString& path, int line)
+{
+    DesktopEntry entry;
+    entry.exec = exec;
+    return EditorCommandLine(entry, path, line);
 }

@@ -44,6 +44,10 @@ ParsedCommandLine ParseBuildCommandLine(const QStringList& arguments)
             options.quiet = true;
             continue;
         }
+        if (argument == QLatin1String("--check")) {
+            options.check = true;
+            continue;
+        }
 
         // The options with a value: "--name value" or "--name=value".
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
@@ -76,6 +80,8 @@ ParsedCommandLine ParseBuildCommandLine(const QStringList& arguments)
 
     if (options.projects.isEmpty())
         return usageError(QStringLiteral("プロジェクトファイルが指定されていません。"));
+    if (options.check && !options.outPath.isEmpty())
+        return usageError(QStringLiteral("--check と --out は同時に指定できません。"));
     if (!options.outPath.isEmpty() && options.projects.size() > 1)
         return usageError(
             QStringLiteral("--out はプロジェクトファイルが一つのときだけ指定できます。"));
@@ -86,6 +92,7 @@ QString BuildHelpText()
 {
     return QStringLiteral(
         "使い方: folvane-build [オプション] プロジェクト.fvp...\n"
+        "        folvane-build --check [--template ファイル] プロジェクト.fvp...\n"
         "\n"
         "プロジェクトファイルに保存された記事とHTMLテンプレートから、HTMLページを作り直します。\n"
         "テンプレートを変更した後で、サイトの記事ページをまとめて作成し直すのに使います。\n"
@@ -101,6 +108,7 @@ QString BuildHelpText()
         "  --out ファイル       ページをこのファイルに書き出す（プロジェクトが一つのときだけ）\n"
         "  --jobs N             同時に作成するページの数（既定: CPUのコア数）\n"
         "  --quiet              作成したページと最後の集計を表示しない（失敗は表示する）\n"
+        "  --check              ページを作らずに、各プロジェクトのテンプレートを確認する\n"
         "  --help               この説明を表示する\n"
         "  --version            バージョンを表示する\n"
         "\n"
@@ -110,14 +118,22 @@ QString BuildHelpText()
         "プロジェクトと理由を一行で標準エラー出力に表示します。作成したページは一件ごとに、\n"
         "最後に作成と失敗の件数を標準出力に表示します。\n"
         "\n"
+        "--check は、ページを作る前にテンプレートの問題を見つけます: プレースホルダーの書き\n"
+        "間違い（全角の括弧、括弧の内側の空白、全角と半角の違い、一文字違い）、同じ行で重なって\n"
+        "ページ作成が失敗するプレースホルダー、一行に二度あるプレースホルダー、認識されない\n"
+        "タイトル要素やタイトル要素がないこと、読めないバイト、空のテンプレート。問題は一件\n"
+        "ごとに「ファイル:行: 内容」の形で標準出力に表示し、最後に件数を表示します。\n"
+        "テンプレートを共有するプロジェクトの問題は一度だけ表示します。\n"
+        "\n"
         "終了コード:\n"
-        "  0  すべてのページを作成した\n"
-        "  1  作成できなかったプロジェクトがある\n"
+        "  0  すべてのページを作成した（--check: 問題のあるプロジェクトはない）\n"
+        "  1  作成できなかったプロジェクトがある（--check: 問題のあるプロジェクトがある）\n"
         "  2  コマンドラインの誤り\n"
         "\n"
         "例:\n"
         "  folvane-build ~/site/*.fvp\n"
-        "  folvane-build --template ~/site/new.html --out /tmp/check.html ~/site/news.fvp\n");
+        "  folvane-build --template ~/site/new.html --out /tmp/check.html ~/site/news.fvp\n"
+        "  folvane-build --check --template ~/site/new.html ~/site/*.fvp\n");
 }
 
 QString BuildVersionText()

@@ -1,6 +1,5 @@
 #include "PageBuild.h"
 
-#include "core/MemoryArticleFields.h"
 #include "core/ProjectRoutines.h"
 #include "core/basIOPoject.h"
 #include "page/basExportAsHTML.h"
@@ -47,9 +46,9 @@ QString mergeFailureReason(const basExportAsHTML::MergeFailure& failure,
     case Kind::PageUnwritable:
         return QStringLiteral("HTMLページを書き込めません: ") + pagePath;
     case Kind::Overlap:
-        return QStringLiteral("テンプレートの %1 行目でプレースホルダーが重なっています: %2")
+        return QStringLiteral("テンプレートの %1 行目でプレースホルダーが重なっています: %2 %3")
             .arg(failure.line)
-            .arg(templatePath);
+            .arg(templatePath, failure.reason);
     case Kind::None:
         break;
     }
@@ -57,6 +56,36 @@ QString mergeFailureReason(const basExportAsHTML::MergeFailure& failure,
 }
 
 } // namespace
+
+bool OpenProjectForBuild(const QString& project, basVariables& vars, MemoryArticleFields& fields,
+                         QString& reason)
+{
+    const QFileInfo projectFile(project);
+    if (!projectFile.exists()) {
+        reason = QStringLiteral("プロジェクトファイルが見つかりません。");
+        return false;
+    }
+    if (projectFile.isDir()) {
+        reason = QStringLiteral("プロジェクトファイルではなくフォルダーです。");
+        return false;
+    }
+
+    // What the main window does when it opens a project.
+    CollectedMessages messages;
+    vars.strProjectFile = project;
+    vars.document.strProjectName.clear();
+    vars.document.strProjectDescription.clear();
+    ClearArticle(vars, fields);
+    const int read = basIOPoject::ReadProjectFile(vars, fields, messages);
+    if (read != 0) {
+        reason = messages.texts.isEmpty() ? QStringLiteral("プロジェクトファイルを読み込めません。")
+                                          : messages.texts.join(QLatin1Char(' '));
+        return false;
+    }
+    ShowSectionNames(vars, fields);
+    LoadImageSlots(vars, fields);
+    return true;
+}
 
 PageBuildResult BuildProjectPage(const QString& project, const BuildOptions& options)
 {
@@ -67,28 +96,11 @@ PageBuildResult BuildProjectPage(const QString& project, const BuildOptions& opt
         return result;
     };
 
-    const QFileInfo projectFile(project);
-    if (!projectFile.exists())
-        return fail(QStringLiteral("プロジェクトファイルが見つかりません。"));
-    if (projectFile.isDir())
-        return fail(QStringLiteral("プロジェクトファイルではなくフォルダーです。"));
-
-    // What the main window does when it opens a project.
     basVariables vars;
     MemoryArticleFields fields;
-    CollectedMessages messages;
-    vars.strProjectFile = project;
-    vars.document.strProjectName.clear();
-    vars.document.strProjectDescription.clear();
-    ClearArticle(vars, fields);
-    const int read = basIOPoject::ReadProjectFile(vars, fields, messages);
-    if (read != 0) {
-        if (!messages.texts.isEmpty())
-            return fail(messages.texts.join(QLatin1Char(' ')));
-        return fail(QStringLiteral("プロジェクトファイルを読み込めません。"));
-    }
-    ShowSectionNames(vars, fields);
-    LoadImageSlots(vars, fields);
+    QString reason;
+    if (!OpenProjectForBuild(project, vars, fields, reason))
+        return fail(reason);
 
     const ProjectDocument& document = vars.document;
     if (document.intSaveDocument != 1)

@@ -2,6 +2,9 @@
 
 #include "BuildOptions.h"
 
+#include "core/MemoryArticleFields.h"
+#include "core/basVariables.h"
+
 #include <QString>
 
 // The outcome of building one project's page.
@@ -16,3 +19,9 @@ struct PageBuildResult {
 // the template, exactly as "HTMLページ作成" does: the same page, byte for
 // byte. Uses nothing shared, so several may run at the same time.
 PageBuildResult BuildProjectPage(const QString& project, const BuildOptions& options);
+
+// Reads the project as the main window opens it: its document into `vars`,
+// its article into `fields`. False, with the reason in one line, when it
+// cannot be read.
+bool OpenProjectForBuild(const QString& project, basVariables& vars, MemoryArticleFields& fields,
+                         QString& reason);

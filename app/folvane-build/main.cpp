@@ -2,6 +2,7 @@
 // window, for example after the site's template changed.
 #include "BuildOptions.h"
 #include "BuildRun.h"
+#include "CheckRun.h"
 
 #include <QCoreApplication>
 
@@ -31,5 +32,7 @@ int main(int argc, char** argv)
     case ParsedCommandLine::Action::Build:
         break;
     }
+    if (parsed.options.check)
+        return RunCheck(parsed.options, stdout, stderr);
     return RunBuild(parsed.options, stdout, stderr);
 }

@@ -16,7 +16,14 @@ TEST(ParseBuildCommandLine, ReadsEveryOptionInBothForms)
     EXPECT_EQ(parsed.options.outPath, QStringLiteral("page.html"));
     EXPECT_EQ(parsed.options.jobs, 3);
     EXPECT_TRUE(parsed.options.quiet);
+    EXPECT_FALSE(parsed.options.check);
     EXPECT_EQ(parsed.options.projects, QStringList{QStringLiteral("a.fvp")});
+
+    const ParsedCommandLine check = ParseBuildCommandLine(
+        {QStringLiteral("--check"), QStringLiteral("--template=t.html"), QStringLiteral("a.fvp")});
+    ASSERT_EQ(check.action, Action::Build) << check.error.toStdString();
+    EXPECT_TRUE(check.options.check);
+    EXPECT_EQ(check.options.templatePath, QStringLiteral("t.html"));
 }
 
 TEST(ParseBuildCommandLine, DefaultsAndProjectsInOrder)
@@ -42,7 +49,8 @@ TEST(ParseBuildCommandLine, HelpAndVersionWinOverEverythingElse)
     EXPECT_EQ(ParseBuildCommandLine({QStringLiteral("--version")}).action, Action::Version);
     EXPECT_EQ(BuildVersionText(), QStringLiteral("folvane-build 1.22\n"));
     // The help names every option.
-    for (const char* option : {"--template", "--out", "--jobs", "--quiet", "--help", "--version"})
+    for (const char* option :
+         {"--template", "--out", "--jobs", "--quiet", "--check", "--help", "--version"})
         EXPECT_TRUE(BuildHelpText().contains(QLatin1String(option))) << option;
 }
 
@@ -78,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"out_with_two_projects",
                   {"--out", "p.html", "a.fvp", "b.fvp"},
                   QStringLiteral("--out")},
-        UsageCase{"value_of_flag", {"--quiet=yes", "a.fvp"}, QStringLiteral("--quiet=yes")}),
+        UsageCase{"value_of_flag", {"--quiet=yes", "a.fvp"}, QStringLiteral("--quiet=yes")},
+        UsageCase{"check_with_out",
+                  {"--check", "--out=p.html", "a.fvp"},
+                  QStringLiteral("--check と --out")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -261,7 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
                             vars.document.strSecImage2 = vars.document.strSecImage1;
                         });
                     },
-                    QStringLiteral("テンプレートの 7 行目でプレースホルダーが重なっています: %1")}),
+                    QStringLiteral("テンプレートの 7 行目でプレースホルダーが重なっています: %1 "
+                                   "セクション「画像1」と「画像2」が同じ名前なので、"
+                                   "プレースホルダー [画像1] が重なっています。")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FolvaneBuild, UnwritableOutputFolderFails)
@@ -374,6 +376,111 @@ TEST_F(FolvaneBuild, UsageErrorsExitWithTwoAndBuildNothing)
         EXPECT_TRUE(run.out.isEmpty());
     }
     EXPECT_TRUE(QDir(dir.path(QStringLiteral("pages"))).isEmpty());
+}
+
+TEST_F(FolvaneBuild, CheckReportsEachProblemAsFileLineMessageAndWritesNoPage)
+{
+    const QString good = writeProject(QStringLiteral("good"));
+    const QString otherGood = writeProject(QStringLiteral("other"));
+    const QString typos =
+        dir.write(QStringLiteral("typos.html"),
+                  encodeText(QStringLiteral("<HTML><HEAD><TITLE>x</TITLE></HEAD>\r\n<BODY>\r\n"
+                                            "<H1>[タイトル]</H1>[本分]\r\n［日付］\r\n"),
+                             TextEncoding::Cp932));
+    const QString sharesTypos = writeProject(QStringLiteral("a"), [&](basVariables& vars, auto&) {
+        vars.document.strHTMLTemplatePath = typos;
+    });
+    const QString alsoSharesTypos =
+        writeProject(QStringLiteral("b"),
+                     [&](basVariables& vars, auto&) { vars.document.strHTMLTemplatePath = typos; });
+    const QString duplicateNames = writeProject(QStringLiteral("c"), [](basVariables& vars, auto&) {
+        vars.document.strSecImage2 = vars.document.strSecImage1;
+    });
+    const QString lookAlike =
+        QStringLiteral("%1:%2: %3 はプレースホルダーではないので、そのままページに残ります（%4）。"
+                       "セクション「%5」なら %6 と書きます。");
+
+    // Image 2 renamed to image 1's name: line 7 fails, and its [画像2] is
+    // left under the section's default name.
+    const QString failingLine =
+        templatePath + QStringLiteral(":7: この行でHTMLページの作成が失敗します。"
+                                      "セクション「画像1」と「画像2」が同じ名前なので、"
+                                      "プレースホルダー [画像1] が重なっています。");
+    const QString formerPlaceholder =
+        lookAlike.arg(templatePath, QStringLiteral("7"), QStringLiteral("[画像2]"),
+                      QStringLiteral("変更前のセクション名"), QStringLiteral("画像2"),
+                      QStringLiteral("[画像1]"));
+
+    struct CheckRun {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        QStringList out;
+        QStringList err;
+    } runs[] = {
+        {"no problems",
+         {good, otherGood},
+         0,
+         {QStringLiteral("確認 2 件、問題のあるプロジェクト 0 件、問題 0 件")},
+         {}},
+        {"a shared template is reported once",
+         {good, sharesTypos, alsoSharesTypos},
+         1,
+         {lookAlike.arg(typos, QStringLiteral("3"), QStringLiteral("[本分]"),
+                        QStringLiteral("一文字違い"), QStringLiteral("本文"),
+                        QStringLiteral("[本文]")),
+          lookAlike.arg(typos, QStringLiteral("4"), QStringLiteral("［日付］"),
+                        QStringLiteral("全角の括弧"), QStringLiteral("日付"),
+                        QStringLiteral("[日付]")),
+          QStringLiteral("確認 3 件、問題のあるプロジェクト 2 件、問題 2 件")},
+         {}},
+        {"a failing line",
+         {duplicateNames},
+         1,
+         {failingLine, formerPlaceholder,
+          QStringLiteral("確認 1 件、問題のあるプロジェクト 1 件、問題 2 件")},
+         {}},
+        {"--template replaces each project's template",
+         {QStringLiteral("--check"), QStringLiteral("--template=") + typos, good},
+         1,
+         {lookAlike.arg(typos, QStringLiteral("3"), QStringLiteral("[本分]"),
+                        QStringLiteral("一文字違い"), QStringLiteral("本文"),
+                        QStringLiteral("[本文]")),
+          lookAlike.arg(typos, QStringLiteral("4"), QStringLiteral("［日付］"),
+                        QStringLiteral("全角の括弧"), QStringLiteral("日付"),
+                        QStringLiteral("[日付]")),
+          QStringLiteral("確認 1 件、問題のあるプロジェクト 1 件、問題 2 件")},
+         {}},
+        {"a missing template and a missing project",
+         {QStringLiteral("--template"), dir.path(QStringLiteral("gone.html")), good,
+          dir.path(QStringLiteral("missing.fvp"))},
+         1,
+         {dir.path(QStringLiteral("gone.html")) +
+              QStringLiteral(": テンプレートファイルが見つかりません。"),
+          QStringLiteral("確認 2 件、問題のあるプロジェクト 2 件、問題 1 件")},
+         {QStringLiteral("folvane-build: ") + dir.path(QStringLiteral("missing.fvp")) +
+          QStringLiteral(": プロジェクトファイルが見つかりません。")}},
+        {"quiet leaves the problems only",
+         {QStringLiteral("--quiet"), duplicateNames},
+         1,
+         {failingLine, formerPlaceholder},
+         {}},
+    };
+    for (CheckRun& row : runs) {
+        SCOPED_TRACE(row.name);
+        if (!row.arguments.contains(QStringLiteral("--check")))
+            row.arguments.prepend(QStringLiteral("--check"));
+        const ProcessResult run = runBuild(row.arguments);
+        EXPECT_EQ(run.exitCode, row.exitCode);
+        EXPECT_EQ(run.outLines().join(u'\n').toStdString(), row.out.join(u'\n').toStdString());
+        EXPECT_EQ(run.errLines(), row.err);
+    }
+    EXPECT_TRUE(QDir(dir.path(QStringLiteral("pages"))).isEmpty()) << "--check writes no page";
+
+    const ProcessResult withOut = runBuild({QStringLiteral("--check"), QStringLiteral("--out"),
+                                            dir.path(QStringLiteral("x.html")), good});
+    EXPECT_EQ(withOut.exitCode, 2);
+    EXPECT_TRUE(withOut.out.isEmpty());
 }
 
 TEST_F(FolvaneBuild, HelpAndVersion)

@@ -42,3 +42,9 @@ int RecordingShell::edit(const QString& path)
     calls.append({QStringLiteral("edit"), path});
     return result;
 }
+
+int RecordingShell::editAtLine(const QString& path, int line)
+{
+    calls.append({QStringLiteral("edit"), path, line});
+    return result;
+}

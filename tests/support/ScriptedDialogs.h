@@ -58,10 +58,12 @@ public:
     struct Call {
         QString verb; // "open" or "edit"
         QString path;
+        int line = 0; // the line asked for with "edit", 0 for none
     };
 
     int open(const QString& path) override;
     int edit(const QString& path) override;
+    int editAtLine(const QString& path, int line) override;
 
     QList<Call> calls;
     int result = 42;

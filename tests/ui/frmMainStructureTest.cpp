@@ -109,6 +109,8 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithCaptionAndShortcut)
         QStringLiteral("    mnuLaunchExternalEditor|外部エディタを起動|"),
         QStringLiteral("    -"),
         QStringLiteral("    mnuSelectExternalEditor|プログラムの指定|"),
+        QStringLiteral("  -"),
+        QStringLiteral("  mnuTemplateCheck|テンプレートの確認|"),
         QStringLiteral("mnuPreference>初期設定(&P)"),
         QStringLiteral("  mnuHTMLPageTitle|HTMLページタイトルの設定|"),
         QStringLiteral("  mnuSectionName|セクション名の設定|"),
@@ -147,6 +149,8 @@ TEST_F(MainWindowTest, OnlyTheEndCommandWorksUntilItsCommandFileInstallsAHandler
         C::mnuSectionName, C::mnuWrittenBy, C::mnuDataFormat, C::mnuExportToText,
         C::mnuExportToCSV, C::mnuEdirCurrentPage, C::mnuLaunchExternalEditor,
         C::mnuSelectExternalEditor, C::mnuContents, C::mnuVersionInfo,
+        // Beyond the original menus
+        C::mnuTemplateCheck,
     };
     for (const MainCommandInfo& info : mainCommandTable()) {
         QAction* a = window->action(info.command);

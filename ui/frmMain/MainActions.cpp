@@ -41,6 +41,7 @@ constexpr std::array<MainCommandInfo, kMainCommandCount> kCommands = {{
      false, false},
     {MainCommand::mnuSelectExternalEditor, "mnuSelectExternalEditor", "プログラムの指定", "", false,
      false},
+    {MainCommand::mnuTemplateCheck, "mnuTemplateCheck", "テンプレートの確認", "", false, false},
     {MainCommand::mnuHTMLPageTitle, "mnuHTMLPageTitle", "HTMLページタイトルの設定", "", false,
      false},
     {MainCommand::mnuSectionName, "mnuSectionName", "セクション名の設定", "", false, false},

@@ -42,6 +42,7 @@ enum class MainCommand : int {
     mnuEdirCurrentPage,
     mnuLaunchExternalEditor,
     mnuSelectExternalEditor,
+    mnuTemplateCheck,
     // Preferences
     mnuHTMLPageTitle,
     mnuSectionName,

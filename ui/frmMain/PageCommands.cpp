@@ -16,7 +16,8 @@ template <typename Command> void runPageCommand(frmMain& window, Command&& comma
                                services.dialogs,
                                services.shell,
                                services.userFilesFolder,
-                               [&window](const QString& file) { window.addPreviewFile(file); }};
+                               [&window](const QString& file) { window.addPreviewFile(file); },
+                               [&window] { window.showTemplateCheck(); }};
     command(context);
 }
 

@@ -5,7 +5,9 @@
 #include "core/AppServices.h"
 #include "core/ProjectRoutines.h"
 #include "core/basVariables.h"
+#include "page/TemplateCheck.h"
 #include "platform/Dates.h"
+#include "platform/MessageBoxes.h"
 #include "ui/frmDateFormat/frmDateFormat.h"
 #include "ui/frmSectionName/frmSectionName.h"
 #include "ui/frmWrittenBy/frmWrittenBy.h"
@@ -14,12 +16,39 @@
 
 namespace {
 
+const QString kOrphanedPlaceholders =
+    QStringLiteral("テンプレートには変更前のセクション名のプレースホルダーがあり、"
+                   "新しい名前のプレースホルダーがありません。\r\n\r\n%1\r\n\r\n"
+                   "このままでは、これらのセクションはページに入らず、古いプレースホルダーが"
+                   "そのままページに残ります。テンプレートの確認を開きますか？");
+
+// After a rename, says so when the template holds a section's placeholder
+// only under its old name, and offers the template check.
+void warnOfOrphanedPlaceholders(frmMain& window, const ProjectDocument& before)
+{
+    const ProjectDocument& after = window.vars().document;
+    const QList<TemplateCheck::OrphanedSection> orphaned =
+        TemplateCheck::OrphanedPlaceholders(after.strHTMLTemplatePath, before, after);
+    if (orphaned.isEmpty())
+        return;
+    QStringList renames;
+    for (const TemplateCheck::OrphanedSection& section : orphaned)
+        renames << section.oldPlaceholder + QStringLiteral(" → ") + section.newPlaceholder;
+    if (window.services().messages.show(
+            kOrphanedPlaceholders.arg(renames.join(QStringLiteral("\r\n"))), MessageIcon::Question,
+            MessageButtons::YesNo) == MessageAnswer::Yes)
+        window.showTemplateCheck(&before);
+}
+
 void editSectionNames(frmMain& window)
 {
     basVariables& vars = window.vars();
+    const ProjectDocument before = vars.document;
+    bool accepted = false;
     {
         frmSectionName dialog(vars, window, &window);
-        window.notifyingModified([&dialog] { dialog.exec(); });
+        window.notifyingModified(
+            [&dialog, &accepted] { accepted = dialog.exec() == QDialog::Accepted; });
     }
 
     // The window follows the names however the dialog was closed.
@@ -30,6 +59,8 @@ void editSectionNames(frmMain& window)
     }
     for (SectionIndex section : kAllSections)
         window.setSectionCaption(section, vars.document.sectionName(section));
+    if (accepted)
+        warnOfOrphanedPlaceholders(window, before);
 }
 
 void editAuthors(frmMain& window)

@@ -271,6 +271,7 @@ void frmMain::installCommandHandlers()
     installExportCommands();
     installToolCommands();
     installHelpCommands();
+    installTemplateCheckCommands();
 }
 
 void frmMain::installWindowCommands()

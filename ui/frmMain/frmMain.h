@@ -17,6 +17,7 @@ class ArticleTabStrip;
 class AuthorComboBox;
 class ImagePanel;
 class WindowFrame;
+class frmTemplateCheck;
 class MainStatusBar;
 class QAction;
 class QCalendarWidget;
@@ -31,6 +32,7 @@ class QToolButton;
 class QPushButton;
 class RichTextEditor;
 struct AppServices;
+struct ProjectDocument;
 struct basVariables;
 
 // One place of a toolbar, by the index the program gives it (from 1).
@@ -82,6 +84,10 @@ public:
         a->setEnabled(true);
     }
     QMenu* menu(const QString& name) const;
+    // Shows the template check window, checking the template again; after a
+    // rename, with the section names the project had before it.
+    void showTemplateCheck(const ProjectDocument* formerNames = nullptr);
+    frmTemplateCheck* templateCheckWindow() const { return m_frmTemplateCheck; }
     const std::vector<ToolbarButton>& mainToolbarButtons() const { return m_tlbMainButtons; }
     const std::vector<ToolbarButton>& editorToolbarButtons() const { return m_tlbDHEditorButtons; }
 
@@ -188,6 +194,7 @@ private:
     void installExportCommands();
     void installToolCommands();
     void installHelpCommands();
+    void installTemplateCheckCommands();
 
     QLineEdit* imageFieldBox(int slot, ImageField field) const;
     void showCalendar(bool show);
@@ -238,6 +245,8 @@ private:
     QListWidget* m_lstPreviewFile = nullptr;
     MainStatusBar* m_stbMain = nullptr;
     QTimer* m_tmrStatusbar = nullptr;
+
+    frmTemplateCheck* m_frmTemplateCheck = nullptr; // made on first use
 
     std::array<QString, 16> m_strColorCode;
     RichTextEditor* m_objActiveEditor = nullptr;

@@ -154,6 +154,8 @@ void frmMain::buildMenus()
     add(externalEditor, {C::mnuEdirCurrentPage, C::mnuLaunchExternalEditor});
     externalEditor->addSeparator();
     add(externalEditor, {C::mnuSelectExternalEditor});
+    tool->addSeparator();
+    add(tool, {C::mnuTemplateCheck});
 
     QMenu* preference = topMenu("mnuPreference", "初期設定(&P)");
     add(preference, {C::mnuHTMLPageTitle, C::mnuSectionName, C::mnuWrittenBy, C::mnuHTMLFormat,

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/ArticleFields.h"
+#include "core/basVariables.h"
+#include "platform/TextEncoding.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+// The template check: reads a template line by line, as the page merge does,
+// and tells what the merge will do with it: its encoding, where each section's
+// placeholder is, the title element, and the problems that would spoil the
+// page. Memory use is bounded by the longest line, not by the template.
+namespace TemplateCheck {
+
+// One thing in the template that would spoil the page.
+struct TemplateProblem {
+    enum class Kind {
+        Overlap,            // the merge fails on this line
+        LookAlike,          // bracketed text that looks like a placeholder but is none
+        Repeated,           // a placeholder again on its line: copied as it is
+        TitleNotRecognised, // a title tag in a form the merge does not recognise
+        NoTitle,            // no line holds "<TITLE>" or "<title>"
+        Undecodable,        // bytes that are no character of the template's encoding
+        Empty,              // the template holds nothing
+    };
+    Kind kind = Kind::Overlap;
+    qint32 line = 0; // 0 for the template as a whole
+    QString message; // in plain words
+    // For a look-alike: the bracketed text found and the section it probably means.
+    QString found;
+    std::optional<SectionIndex> section;
+};
+
+// Where one section's placeholder occurs. Only the first occurrence on a line
+// is a placeholder to the merge, so `count` is the number of lines.
+struct SectionUse {
+    QString placeholder;
+    qint64 count = 0;
+    QList<qint32> lines; // the first kListedLines of them
+};
+inline constexpr int kListedLines = 50;
+
+struct TemplateReport {
+    bool readable = false; // false: the template could not be opened or read
+    QString readError;     // why, when not readable
+    TextEncoding encoding = TextEncoding::Cp932;
+    bool byteOrderMark = false;
+    qint32 lineCount = 0;
+    std::array<SectionUse, kAllSections.size()> sections;
+    qint32 titleLine = 0;  // the first line with a recognised title tag, 0 when none
+    qint32 titleLines = 0; // how many lines hold one
+    QString titleLineText; // the text of the first such line
+    qint64 problemCount = 0;
+
+    const SectionUse& use(SectionIndex section) const
+    {
+        return sections.at(std::size_t(section) - 1);
+    }
+};
+
+using ProblemSink = std::function<void(const TemplateProblem&)>;
+
+// Checks the template at `path` against the section names of `names`; every
+// problem goes to `report` as it is found, in line order (problems of the
+// whole template last). A placeholder written with a section's default name,
+// or with its name in `formerNames`, while the section has another name now,
+// is reported as a look-alike too.
+TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
+                             const ProblemSink& report,
+                             const ProjectDocument* formerNames = nullptr);
+
+// How the merge reads the template, in words: "コードページ 932 (Shift_JIS)",
+// "UTF-8（バイト順マークあり）" or "UTF-8（バイト順マークなし）".
+QString EncodingDescription(TextEncoding encoding, bool byteOrderMark);
+
+// The verdict in one line: "問題はありません" or the number of problems.
+QString Verdict(const TemplateReport& report);
+
+// The text the page's title element will hold: the merge of the first title
+// line, from the end of its title tag to the closing tag (or the line's end).
+// `vars` must carry the page title, as MakeHTMLPageTitle leaves it.
+QString PageTitle(const TemplateReport& report, const basVariables& vars, ArticleFields& fields);
+
+// A section renamed from `before` to `after` whose old placeholder the
+// template holds while the new one occurs nowhere.
+struct OrphanedSection {
+    SectionIndex section;
+    QString oldPlaceholder;
+    QString newPlaceholder;
+};
+
+// The renamed sections whose placeholders the template still holds under the
+// old name only. Empty when the template cannot be read.
+QList<OrphanedSection> OrphanedPlaceholders(const QString& path, const ProjectDocument& before,
+                                            const ProjectDocument& after);
+
+} // namespace TemplateCheck
