@@ -12,11 +12,11 @@ def empty_document(paragraphs=()):
     return f"<HTML><HEAD>\r\n<TITLE></TITLE></HEAD>\r\n<BODY>{body}</BODY></HTML>"
 
 
-def write_project(path, name="テスト", title="", header=(), body=(), footer=()):
+def write_project(path, name="テスト", title="", header=(), body=(), footer=(), template=""):
     """A project that keeps its article, with the given paragraphs."""
     lines = ["@FVFolvane", "1.0", "@FVProjectName", name, "@FVSectionName", *SECTIONS,
              "@FVProjectDescriptionStart", "", "@FVProjectDescriptionEnd",
-             "@FVHTMLTemplatePath", "", "@FVHTMLPagePath", " 0", "",
+             "@FVHTMLTemplatePath", template, "@FVHTMLPagePath", " 0", "",
              "@FVHTMLPageTitle", " 0", "", "", "", "@FVWrittenByStart", "", "@FVWrittenByEnd",
              "@FVDateFormat", "yyyy年m月d日",
              "@FVDocumentStart", " 1 ", "", "", title, "", "",

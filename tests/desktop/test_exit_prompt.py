@@ -23,8 +23,18 @@ class ExitPrompt(DesktopTestCase):
         self.desktop.type("新しい題")
 
         # The window's close box (the window manager's close, as Alt+F4 asks).
-        self.desktop.key("alt+F4")
-        prompt = app.window(r"^終了確認$")
+        # The window manager may still be reading the keyboard map that
+        # typing changed: the key is pressed again until the prompt shows.
+        prompt = None
+        for _ in range(3):
+            focus(self.desktop, window)
+            self.desktop.key("alt+F4")
+            try:
+                prompt = app.window(r"^終了確認$", timeout=5)
+                break
+            except TimeoutError:
+                continue
+        self.assertIsNotNone(prompt, "no exit prompt")
 
         self.desktop.activate(prompt)
         self.desktop.key("Escape")
