@@ -29,6 +29,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QPushButton;
+class RecoveryCopyKeeper;
 class RichTextEditor;
 struct AppServices;
 struct basVariables;
@@ -69,6 +70,8 @@ public:
 
     // The window's own preparation at the end of start-up.
     void PrepareWindow();
+    // This run's recovery copy of unsaved work.
+    RecoveryCopyKeeper* recoveryCopies() const { return m_recovery; }
 
     // --- Commands ---------------------------------------------------------
     QAction* action(MainCommand command) const { return m_actions.get(command); }
@@ -159,6 +162,9 @@ public:
 Q_SIGNALS:
     // Emitted when blnModified changes through setModified().
     void modifiedChanged(bool modified);
+    // Emitted whenever setModified() marks the project modified, also when it
+    // was already: every change of the project or the article.
+    void modifiedSet();
     // Emitted when lngActiveEditor is set, with its new value.
     void activeEditorChanged(int number);
 
@@ -238,6 +244,7 @@ private:
     QListWidget* m_lstPreviewFile = nullptr;
     MainStatusBar* m_stbMain = nullptr;
     QTimer* m_tmrStatusbar = nullptr;
+    RecoveryCopyKeeper* m_recovery = nullptr;
 
     std::array<QString, 16> m_strColorCode;
     RichTextEditor* m_objActiveEditor = nullptr;
