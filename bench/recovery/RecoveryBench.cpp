@@ -1,7 +1,8 @@
 // Writing the recovery copy in the real main window, its body holding a
 // document of a little over 1 MB. Two figures per run:
-// - the real time of the write: user input waits this long, since the
-//   editors are read in local event loops that leave it queued;
+// - the real time of the write (mean, and longest_copy_ms): user input waits
+//   this long, since the editors are read in local event loops that leave
+//   it queued;
 // - longest_gap_ms: the longest time the user-interface thread ran without
 //   coming back to its event loop (a 1 ms timer's longest gap).
 #include "core/AppServices.h"
@@ -109,6 +110,8 @@ void runCopies(benchmark::State& state, bool bodyEdited)
     Program& p = program();
     GapProbe probe;
     qint64 longestGap = 0;
+    qint64 longestCopy = 0;
+    QElapsedTimer copyTime;
     for (auto _ : state) {
         state.PauseTiming();
         if (bodyEdited)
@@ -117,12 +120,16 @@ void runCopies(benchmark::State& state, bool bodyEdited)
             p.window->txtTitle()->setText(QStringLiteral("題%1").arg(state.iterations()));
         probe.start();
         state.ResumeTiming();
+        copyTime.start();
         if (!p.window->recoveryCopies()->writeNow())
             state.SkipWithError("the copy was not written");
+        const qint64 copyMilliseconds = copyTime.elapsed();
         state.PauseTiming();
+        longestCopy = std::max(longestCopy, copyMilliseconds);
         longestGap = std::max(longestGap, probe.stop());
         state.ResumeTiming();
     }
+    state.counters["longest_copy_ms"] = double(longestCopy);
     state.counters["longest_gap_ms"] = double(longestGap);
     state.counters["copy_bytes"] = double(QFileInfo(p.window->recoveryCopies()->files().copy).size());
 }
