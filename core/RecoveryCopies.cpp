@@ -113,7 +113,8 @@ CopyFiles FilesOf(const QString& folder, qint64 pid, const QDateTime& started)
                                   started.toString(kStartFormat));
 }
 
-CopyFacts FactsOf(const basVariables& vars, const ProcessIdentity& process, const QDateTime& written)
+CopyFacts FactsOf(const basVariables& vars, const ProcessIdentity& process,
+                  const QDateTime& written)
 {
     CopyFacts facts;
     if (NamesExistingFile(vars.strProjectFile))
@@ -194,8 +195,8 @@ QList<LeftOver> FindLeftOvers(const QString& folder, const RunningTest& isRunnin
     QList<LeftOver> leftOvers;
     for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
         LeftOver copy{filesNamed(folder, it.key()), ReadFacts(filesNamed(folder, it.key()).facts)};
-        const ProcessIdentity run = copy.facts ? copy.facts->process
-                                               : ProcessIdentity{pidInName(it.key()), QString()};
+        const ProcessIdentity run =
+            copy.facts ? copy.facts->process : ProcessIdentity{pidInName(it.key()), QString()};
         if (isRunning(run))
             continue;
         if (!it.value()) {
@@ -216,7 +217,8 @@ bool ReadsBack(const QString& copyPath, basVariables& vars)
     MemoryArticleFields fields;
     vars.strProjectFile = copyPath;
     vars.document.intSaveDocument = 0;
-    return QFileInfo(copyPath).isFile() && basIOPoject::ReadProjectFile(vars, fields, silent) == 0 &&
+    return QFileInfo(copyPath).isFile() &&
+           basIOPoject::ReadProjectFile(vars, fields, silent) == 0 &&
            vars.document.intSaveDocument == 1;
 }
 
@@ -224,7 +226,8 @@ bool SetAside(const LeftOver& copy, const QDateTime& now)
 {
     const QDateTime date = copy.facts ? copy.facts->written : now;
     const QString folder = QFileInfo(copy.files.copy).path();
-    const QString base = kAsidePrefix + date.toString(kDateFormat) + QLatin1Char('-') + asideStem(copy.facts);
+    const QString base =
+        kAsidePrefix + date.toString(kDateFormat) + QLatin1Char('-') + asideStem(copy.facts);
     CopyFiles aside = filesNamed(folder, base);
     for (int n = 2; QFileInfo::exists(aside.copy) || QFileInfo::exists(aside.facts); ++n)
         aside = filesNamed(folder, base + QLatin1Char('-') + QString::number(n));

@@ -14,8 +14,8 @@ const QString kProjectLine = QStringLiteral("プロジェクト: ");
 const QString kFileLine = QStringLiteral("ファイル: ");
 const QString kNeverSaved = QStringLiteral("(未保存)");
 const QString kWrittenLine = QStringLiteral("記録日時: ");
-const QString kDamagedCopy = QStringLiteral(
-    "前回終了時の変更を記録したデータが壊れているため、復元できませんでした。");
+const QString kDamagedCopy =
+    QStringLiteral("前回終了時の変更を記録したデータが壊れているため、復元できませんでした。");
 const QString kCrLf = QStringLiteral("\r\n");
 
 void Restore(basVariables& vars, ArticleFields& fields, MessageBoxes& messages,

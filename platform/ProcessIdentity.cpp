@@ -36,7 +36,8 @@ QString startMarkOf(qint64 pid)
     const QByteArray ticks = startTicks(pid);
     if (ticks.isEmpty())
         return QString();
-    const QByteArray boot = readSmallFile(QStringLiteral("/proc/sys/kernel/random/boot_id")).trimmed();
+    const QByteArray boot =
+        readSmallFile(QStringLiteral("/proc/sys/kernel/random/boot_id")).trimmed();
     return QString::fromLatin1(boot + ':' + ticks);
 }
 

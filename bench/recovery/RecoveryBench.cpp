@@ -35,11 +35,12 @@ QString largeBody()
 {
     QString html = QStringLiteral("<html><head><title></title></head><body>");
     for (int i = 0; i < 5000; ++i) {
-        html += QStringLiteral("<p>第%1段落：日本語の文章と<b>太字の語句</b>、"
-                               "<a href=\"http://example.com/article/%1.html\">参照先へのリンク</a>、"
-                               "<font color=\"#ff0000\" size=\"4\">色付きの文字</font>と English "
-                               "words mixed in. さらに説明が続きます。</p>")
-                    .arg(i);
+        html +=
+            QStringLiteral("<p>第%1段落：日本語の文章と<b>太字の語句</b>、"
+                           "<a href=\"http://example.com/article/%1.html\">参照先へのリンク</a>、"
+                           "<font color=\"#ff0000\" size=\"4\">色付きの文字</font>と English "
+                           "words mixed in. さらに説明が続きます。</p>")
+                .arg(i);
     }
     return html + QStringLiteral("</body></html>");
 }
@@ -51,9 +52,8 @@ public:
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_sinceLast.restart());
-        });
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_sinceLast.restart()); });
     }
     void start()
     {
@@ -79,8 +79,13 @@ struct Program {
     DesktopShell shell;
     SettingsStore settings{QStringLiteral("folvane-recovery-bench")};
     QTemporaryDir state;
-    AppServices services{messages, dialogs, shell, settings, QStringLiteral("/opt/folvane"),
-                         state.path(), state.path() + QStringLiteral("/recovery")};
+    AppServices services{messages,
+                         dialogs,
+                         shell,
+                         settings,
+                         QStringLiteral("/opt/folvane"),
+                         state.path(),
+                         state.path() + QStringLiteral("/recovery")};
     basVariables vars;
     std::unique_ptr<frmMain> window;
 
@@ -131,7 +136,8 @@ void runCopies(benchmark::State& state, bool bodyEdited)
     }
     state.counters["longest_copy_ms"] = double(longestCopy);
     state.counters["longest_gap_ms"] = double(longestGap);
-    state.counters["copy_bytes"] = double(QFileInfo(p.window->recoveryCopies()->files().copy).size());
+    state.counters["copy_bytes"] =
+        double(QFileInfo(p.window->recoveryCopies()->files().copy).size());
 }
 
 // The body was just edited: its editor serialises the page again.

@@ -70,7 +70,8 @@ TEST_F(RecoveryCopiesTest, FolderFollowsTheStateHome)
         QString expected;
     } rows[] = {
         {"set", "/tmp/st", QStringLiteral("/tmp/st/folvane/recovery")},
-        {"unset", QByteArray(), QDir::homePath() + QStringLiteral("/.local/state/folvane/recovery")},
+        {"unset", QByteArray(),
+         QDir::homePath() + QStringLiteral("/.local/state/folvane/recovery")},
         {"relative, ignored", "rel/state",
          QDir::homePath() + QStringLiteral("/.local/state/folvane/recovery")},
     };
@@ -182,14 +183,14 @@ TEST_F(RecoveryCopiesTest, OnlyCopiesOfEndedRunsAreLeftOverNewestFirst)
     QFile::remove(withoutFacts.facts);
     const CopyFiles factsOnly = writeCopy(ended, QStringLiteral("y"), kNow.addSecs(-120));
     QFile::remove(factsOnly.copy);
-    const CopyFiles factsOnlyRunning = writeCopy(ended, QStringLiteral("running"), kNow.addSecs(-180));
+    const CopyFiles factsOnlyRunning =
+        writeCopy(ended, QStringLiteral("running"), kNow.addSecs(-180));
     QFile::remove(factsOnlyRunning.copy);
     dir.write(QStringLiteral("state/folvane/recovery/aside-20240501-000000-x.fvp"), "aside");
 
-    const QList<LeftOver> leftOvers =
-        FindLeftOvers(folder(), [](const ProcessIdentity& run) {
-            return run.startMark == QStringLiteral("running");
-        });
+    const QList<LeftOver> leftOvers = FindLeftOvers(folder(), [](const ProcessIdentity& run) {
+        return run.startMark == QStringLiteral("running");
+    });
     ASSERT_EQ(leftOvers.size(), 3);
     EXPECT_EQ(leftOvers[0].files.copy, newer.copy);
     EXPECT_TRUE(leftOvers[0].facts);
@@ -253,8 +254,8 @@ TEST_F(RecoveryCopiesTest, AdoptedCopyBecomesTheRunsOwn)
     const CopyFiles mine = FilesOf(folder(), own.process.pid, kNow.addSecs(5));
 
     ASSERT_TRUE(Adopt(LeftOver{left, ReadFacts(left.facts)}, mine, own));
-    EXPECT_EQ(filesIn(folder()), (QStringList{QFileInfo(mine.copy).fileName(),
-                                              QFileInfo(mine.facts).fileName()}));
+    EXPECT_EQ(filesIn(folder()),
+              (QStringList{QFileInfo(mine.copy).fileName(), QFileInfo(mine.facts).fileName()}));
     EXPECT_EQ(TempDir::read(mine.copy), bytes);
     EXPECT_EQ(ReadFacts(mine.facts), own);
     EXPECT_TRUE(FindLeftOvers(folder(), ProcessIdentities::isRunning).isEmpty())

@@ -17,8 +17,8 @@ using namespace RecoveryCopies;
 const QDateTime kWritten(QDate(2024, 5, 1), QTime(9, 30, 0));
 const QString kQuestionStart =
     QStringLiteral("前回終了時に保存されていない変更があります。復元しますか？\r\n\r\n");
-const QString kDamaged = QStringLiteral(
-    "前回終了時の変更を記録したデータが壊れているため、復元できませんでした。");
+const QString kDamaged =
+    QStringLiteral("前回終了時の変更を記録したデータが壊れているため、復元できませんでした。");
 
 class RecoveryStartUp : public ::testing::Test {
 protected:
@@ -36,17 +36,17 @@ protected:
         run.document.intSaveHTMLFilePath = 0;
         run.strProjectFile = projectFile;
         const CopyFiles files = FilesOf(folder(), pid, written);
-        EXPECT_TRUE(Write(files, FactsOf(run, ProcessIdentity{pid, QStringLiteral("gone")}, written),
-                          run, runFields));
+        EXPECT_TRUE(Write(files,
+                          FactsOf(run, ProcessIdentity{pid, QStringLiteral("gone")}, written), run,
+                          runFields));
         return files;
     }
 
     std::optional<LeftOver> offer()
     {
-        const RecoveryRequest request{folder(), dir.path(QStringLiteral("docs")),
-                                      kWritten.addSecs(600), [this](const ProcessIdentity& run) {
-                                          return runningMarks.contains(run.startMark);
-                                      }};
+        const RecoveryRequest request{
+            folder(), dir.path(QStringLiteral("docs")), kWritten.addSecs(600),
+            [this](const ProcessIdentity& run) { return runningMarks.contains(run.startMark); }};
         return OfferRecovery(vars, fields, messages, request);
     }
 
@@ -72,7 +72,8 @@ TEST_F(RecoveryStartUp, YesRestoresTheWorkAsItWasWithItsProjectFile)
     EXPECT_EQ(messages.calls[0].text, kQuestionStart +
                                           QStringLiteral("プロジェクト: 桜だより, \"春\"\r\n"
                                                          "ファイル: ") +
-                                          project + QStringLiteral("\r\n記録日時: 2024/05/01 09:30:00"));
+                                          project +
+                                          QStringLiteral("\r\n記録日時: 2024/05/01 09:30:00"));
     EXPECT_EQ(messages.calls[0].icon, MessageIcon::Question);
     EXPECT_EQ(messages.calls[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(messages.calls[0].title, QStringLiteral("Folvane"));
@@ -114,7 +115,7 @@ TEST_F(RecoveryStartUp, ProjectsWithoutTheirFileComeBackAsNewProjects)
         EXPECT_TRUE(vars.blnModified) << row.name;
         EXPECT_EQ(fields.texts.value(ArticleText::Title), QStringLiteral("桜")) << row.name;
         EXPECT_TRUE(messages.calls.last().text.contains(
-                        row.fileExisted ? project : QStringLiteral("ファイル: (未保存)")))
+            row.fileExisted ? project : QStringLiteral("ファイル: (未保存)")))
             << row.name;
         Remove(copy);
     }
@@ -126,8 +127,9 @@ TEST_F(RecoveryStartUp, NoSetsTheCopyAsideAndTheNextStartAsksNothing)
     messages.answer(MessageAnswer::No);
     EXPECT_FALSE(offer());
     EXPECT_FALSE(vars.blnModified);
-    EXPECT_EQ(files(), (QStringList{QStringLiteral("aside-20240501-093000-新規プロジェクト.fvp"),
-                                    QStringLiteral("aside-20240501-093000-新規プロジェクト.info")}));
+    EXPECT_EQ(files(),
+              (QStringList{QStringLiteral("aside-20240501-093000-新規プロジェクト.fvp"),
+                           QStringLiteral("aside-20240501-093000-新規プロジェクト.info")}));
     messages.calls.clear();
     EXPECT_FALSE(offer());
     EXPECT_TRUE(messages.calls.isEmpty());

@@ -28,8 +28,7 @@ bool RecoveryCopyKeeper::offerLeftOvers()
         return false;
     const RecoveryRequest request{m_folder, m_window.services().userFilesFolder,
                                   QDateTime::currentDateTime(), ProcessIdentities::isRunning};
-    m_restored =
-        OfferRecovery(m_window.vars(), m_window, m_window.services().messages, request);
+    m_restored = OfferRecovery(m_window.vars(), m_window, m_window.services().messages, request);
     return m_restored.has_value();
 }
 
