@@ -19,4 +19,6 @@ struct AppServices {
     // Where the user's files go by default (Default.fvp, dialog proposals):
     // the documents folder, without a trailing "/".
     QString userFilesFolder;
+    // Where the recovery copies of unsaved work live; empty keeps none.
+    QString recoveryFolder = {};
 };

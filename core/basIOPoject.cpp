@@ -426,6 +426,18 @@ std::optional<double> versionNumber(const QString& line)
     return negative ? -value : value;
 }
 
+// Replaces the file at path atomically; false when it could not be written.
+bool writeProject(const basVariables& vars, ArticleFields& fields, const QString& path)
+{
+    ProjectWriter out;
+    if (!out.open(path))
+        return false;
+    writeDocument(out, vars);
+    if (vars.document.intSaveDocument == 1)
+        writeArticle(out, vars, fields);
+    return out.commit();
+}
+
 } // namespace
 
 int CheckProjectFile(const basVariables& vars, MessageBoxes& messages)
@@ -453,15 +465,7 @@ int CheckProjectFile(const basVariables& vars, MessageBoxes& messages)
 int WriteProjectFile(basVariables& vars, ArticleFields& fields)
 {
     fields.setStatusText(kStatusSaving);
-    ProjectWriter out;
-    bool ok = out.open(vars.strProjectFile);
-    if (ok) {
-        writeDocument(out, vars);
-        if (vars.document.intSaveDocument == 1)
-            writeArticle(out, vars, fields);
-        ok = out.commit();
-    }
-    if (!ok) {
+    if (!writeProject(vars, fields, vars.strProjectFile)) {
         fields.setStatusText(kStatusSaveError);
         return -1;
     }
@@ -484,6 +488,14 @@ int ReadProjectFile(basVariables& vars, ArticleFields& fields, MessageBoxes& mes
     }
     fields.setStatusText(kStatusRead);
     return 0;
+}
+
+int WriteProjectCopy(const basVariables& vars, ArticleFields& fields, const QString& path)
+{
+    basVariables whole = vars;
+    whole.document.intSaveDocument = 1;
+    whole.document.intSaveHTMLFilePath = 1;
+    return writeProject(whole, fields, path) ? 0 : -1;
 }
 
 } // namespace basIOPoject

@@ -1,6 +1,7 @@
 // folvane: the desktop program. Everything after the program's name on the
 // command line is the path of the project to open.
 #include "core/AppServices.h"
+#include "core/RecoveryCopies.h"
 #include "core/basVariables.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
@@ -108,9 +109,13 @@ int main(int argc, char** argv)
     QtFileDialogs dialogs;
     DesktopShell shell;
     SettingsStore settings(programName);
-    AppServices services{
-        messages,         dialogs, shell, settings, QCoreApplication::applicationDirPath(),
-        userFilesFolder()};
+    AppServices services{messages,
+                         dialogs,
+                         shell,
+                         settings,
+                         QCoreApplication::applicationDirPath(),
+                         userFilesFolder(),
+                         RecoveryCopies::DefaultFolder()};
     basVariables vars;
 
     // The editors start loading while the splash window is up.

@@ -5,6 +5,7 @@
 #include "FormattingLists.h"
 #include "ImagePanel.h"
 #include "MainStatusBar.h"
+#include "RecoveryCopyKeeper.h"
 #include "WindowFrame.h"
 
 #include "core/AppServices.h"
@@ -87,6 +88,13 @@ frmMain::frmMain(basVariables& vars, AppServices& services, QWidget* parent)
     connect(m_tmrStatusbar, &QTimer::timeout, this,
             [this] { m_stbMain->setPanelText(1, QString()); });
     m_tmrStatusbar->start();
+
+    m_recovery = new RecoveryCopyKeeper(*this, services.recoveryFolder);
+    connect(this, &frmMain::modifiedSet, m_recovery, &RecoveryCopyKeeper::changed);
+    connect(this, &frmMain::modifiedChanged, m_recovery, [this](bool modified) {
+        if (!modified)
+            m_recovery->discard();
+    });
 
     connectArticleEvents();
     m_client->installEventFilter(this);
@@ -340,6 +348,8 @@ void frmMain::setModified(bool modified)
     m_vars.blnModified = modified;
     if (changed)
         Q_EMIT modifiedChanged(modified);
+    if (modified)
+        Q_EMIT modifiedSet();
 }
 
 void frmMain::notifyingModified(const std::function<void()>& code)

@@ -30,6 +30,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QPushButton;
+class RecoveryCopyKeeper;
 class RichTextEditor;
 struct AppServices;
 struct ProjectDocument;
@@ -71,6 +72,8 @@ public:
 
     // The window's own preparation at the end of start-up.
     void PrepareWindow();
+    // This run's recovery copy of unsaved work.
+    RecoveryCopyKeeper* recoveryCopies() const { return m_recovery; }
 
     // --- Commands ---------------------------------------------------------
     QAction* action(MainCommand command) const { return m_actions.get(command); }
@@ -165,6 +168,9 @@ public:
 Q_SIGNALS:
     // Emitted when blnModified changes through setModified().
     void modifiedChanged(bool modified);
+    // Emitted whenever setModified() marks the project modified, also when it
+    // was already: every change of the project or the article.
+    void modifiedSet();
     // Emitted when lngActiveEditor is set, with its new value.
     void activeEditorChanged(int number);
 
@@ -245,6 +251,7 @@ private:
     QListWidget* m_lstPreviewFile = nullptr;
     MainStatusBar* m_stbMain = nullptr;
     QTimer* m_tmrStatusbar = nullptr;
+    RecoveryCopyKeeper* m_recovery = nullptr;
 
     frmTemplateCheck* m_frmTemplateCheck = nullptr; // made on first use
 

@@ -1,6 +1,8 @@
 // Start-up, shutdown and the recent list of the main window.
 #include "frmMain.h"
 
+#include "RecoveryCopyKeeper.h"
+
 #include "core/AppServices.h"
 #include "core/RecentProjects.h"
 #include "core/SettingsKeys.h"
@@ -69,16 +71,24 @@ void frmMain::Form_Load(const QString& commandLine)
     const StartUpRequest request{
         commandLine, settings.GetSetting(SettingsKeys::kLastProject, SettingsKeys::kProjectFile),
         m_services.userFilesFolder, [this] { AddRecentProject(); }};
-    OpenStartUpProject(m_vars, *this, m_services.messages, request);
+    // Work a run that ended abnormally did not save comes before any project.
+    const bool restored = m_recovery->offerLeftOvers();
+    if (!restored)
+        OpenStartUpProject(m_vars, *this, m_services.messages, request);
 
     PrepareWindow();
     showSaveOptionMarks(m_vars.document.intSaveDocument != 0,
                         m_vars.document.intSaveHTMLFilePath != 0);
     setModified(false);
+    m_recovery->activate();
+    if (restored)
+        setModified(true);
 }
 
 void frmMain::Form_Unload()
 {
+    // A normal end keeps no recovery copy.
+    m_recovery->discard();
     SettingsStore& settings = m_services.settings;
     const QRect outer = geometryTwips();
     settings.SaveSetting(SettingsKeys::kWindowStatus, SettingsKeys::kTop,

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/RecoveryCopies.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class frmMain;
+class QTimer;
+
+// Keeps this run's recovery copy of the unsaved work: written a while after
+// the last change, and at least every so often while changes go on; removed
+// as soon as the project has no unsaved changes.
+class RecoveryCopyKeeper : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kIdleMilliseconds = 10'000;
+    static constexpr int kLongestMilliseconds = 60'000;
+
+    // An empty folder keeps no copies.
+    RecoveryCopyKeeper(frmMain& window, const QString& folder);
+
+    // At start-up: offers the copies left by runs that did not end normally
+    // and reads the one the user takes into the window. True when one was
+    // restored.
+    bool offerLeftOvers();
+    // Changes count from here on, once start-up is done; a copy restored at
+    // start-up becomes this run's own.
+    void activate();
+    // Removes this run's copy and forgets pending changes.
+    void discard();
+    // Writes the copy now; false when nothing was written.
+    bool writeNow();
+
+    // How long after the last change, and at most after the first change
+    // not yet copied, the copy is written.
+    void setIntervals(int idleMilliseconds, int longestMilliseconds);
+    QTimer* tmrRecovery() const { return m_timer; }
+    const RecoveryCopies::CopyFiles& files() const { return m_files; }
+
+public Q_SLOTS:
+    // The project or the article changed.
+    void changed();
+
+private:
+    void onTimeout();
+
+    frmMain& m_window;
+    QString m_folder;
+    ProcessIdentity m_self;
+    RecoveryCopies::CopyFiles m_files;
+    QTimer* m_timer = nullptr;
+    int m_idle = kIdleMilliseconds;
+    int m_longest = kLongestMilliseconds;
+    // Runs from the first change not yet in a copy.
+    QElapsedTimer m_pendingSince;
+    bool m_active = false;
+    bool m_writing = false;
+    std::optional<RecoveryCopies::LeftOver> m_restored;
+};
