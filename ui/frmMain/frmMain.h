@@ -17,6 +17,7 @@ class ArticleTabStrip;
 class AuthorComboBox;
 class ImagePanel;
 class WindowFrame;
+class frmPagePreview;
 class frmTemplateCheck;
 class MainStatusBar;
 class QAction;
@@ -88,6 +89,10 @@ public:
     // rename, with the section names the project had before it.
     void showTemplateCheck(const ProjectDocument* formerNames = nullptr);
     frmTemplateCheck* templateCheckWindow() const { return m_frmTemplateCheck; }
+    // The live page preview, made (hidden) on first use.
+    frmPagePreview& pagePreview();
+    frmPagePreview* pagePreviewWindow() const { return m_frmPagePreview; }
+    void showPagePreview(bool show);
     const std::vector<ToolbarButton>& mainToolbarButtons() const { return m_tlbMainButtons; }
     const std::vector<ToolbarButton>& editorToolbarButtons() const { return m_tlbDHEditorButtons; }
 
@@ -167,6 +172,9 @@ Q_SIGNALS:
     void modifiedChanged(bool modified);
     // Emitted when lngActiveEditor is set, with its new value.
     void activeEditorChanged(int number);
+    // Emitted when code replaced the document of an editor (a project opened,
+    // the HTML source edited, a new document); the editor itself says nothing.
+    void documentReplaced();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -195,6 +203,10 @@ private:
     void installToolCommands();
     void installHelpCommands();
     void installTemplateCheckCommands();
+    void installPagePreviewCommands();
+    // The preview as the last run left it, and as this run leaves it.
+    void restorePagePreview();
+    void savePagePreview();
 
     QLineEdit* imageFieldBox(int slot, ImageField field) const;
     void showCalendar(bool show);
@@ -247,6 +259,7 @@ private:
     QTimer* m_tmrStatusbar = nullptr;
 
     frmTemplateCheck* m_frmTemplateCheck = nullptr; // made on first use
+    frmPagePreview* m_frmPagePreview = nullptr;     // made on first use
 
     std::array<QString, 16> m_strColorCode;
     RichTextEditor* m_objActiveEditor = nullptr;

@@ -75,6 +75,7 @@ void frmMain::Form_Load(const QString& commandLine)
     showSaveOptionMarks(m_vars.document.intSaveDocument != 0,
                         m_vars.document.intSaveHTMLFilePath != 0);
     setModified(false);
+    restorePagePreview();
 }
 
 void frmMain::Form_Unload()
@@ -92,6 +93,7 @@ void frmMain::Form_Unload()
     settings.SaveSetting(SettingsKeys::kLastProject, SettingsKeys::kProjectFile,
                          m_vars.strProjectFile);
     settings.SaveSetting(SettingsKeys::kExternalProgram, SettingsKeys::kEditor, strExternalEditor);
+    savePagePreview();
     AddRecentProject();
     for (const QString& preview : previewFiles()) {
         if (isPreviewPage(preview))
