@@ -55,7 +55,7 @@ public:
     QWebEngineView* webPreview() const { return m_webPreview; }
     QTimer* tmrUpdate() const { return m_tmrUpdate; }
 
-    static constexpr int kUpdateDelayMs = 150;
+    static constexpr int kUpdateDelayMs = 100;
 
 Q_SIGNALS:
     // The window was shown or hidden.
