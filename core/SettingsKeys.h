@@ -20,6 +20,11 @@ inline const QString kEditor = QStringLiteral("Editor");
 inline const QString kLastProject = QStringLiteral("LastProject");
 inline const QString kProjectFile = QStringLiteral("ProjectFile");
 
+// The live page preview: "Visible" ("1" when it was open at the end of the
+// last run) and its place and size in twips under the keys of WindowStatus.
+inline const QString kPagePreview = QStringLiteral("PagePreview");
+inline const QString kVisible = QStringLiteral("Visible");
+
 inline const QString kRecentFileList = QStringLiteral("RecentFileList");
 // "RecentProject0" to "RecentProject3".
 inline QString recentProjectKey(int index)

@@ -116,8 +116,67 @@ void mergeLine(const QString& line, const PlaceholderTable& sorted, int count, M
 
 } // namespace
 
-qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
-                    ArticleFields& fields, MergeFailure& failure)
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+// The page file: written beside its target and moved into place by commit().
+class PageFileOutput : public PageOutput {
+public:
+    explicit PageFileOutput(const QString& pagePath) : m_pagePath(pagePath) {}
+
+    bool start(TextEncoding encoding, bool byteOrderMark) override
+    {
+        m_writer.emplace(encoding, Unencodable::NumericReference);
+        // A page can always be made again: no need to wait for the disk.
+        if (!m_writer->open(m_pagePath, TextLineWriter::Commit::AtomicUnsynced))
+            return false;
+        return !byteOrderMark || m_writer->writeByteOrderMark();
+    }
+
+    bool write(const QString& text, bool endsLine) override
+    {
+        if (endsLine)
+            m_writer->writeLine(text);
+        else
+            m_writer->write(text);
+        return !m_writer->hasError();
+    }
+
+    bool commit() { return m_writer && m_writer->commit(); }
+
+private:
+    QString m_pagePath;
+    std::optional<TextLineWriter> m_writer;
+};
+
+class PageTextOutput : public PageOutput {
+public:
+    explicit PageTextOutput(MergedPage& page) : m_page(page) {}
+
+    bool start(TextEncoding encoding, bool byteOrderMark) override
+    {
+        m_page.encoding = encoding;
+        m_page.byteOrderMark = byteOrderMark;
+        return true;
+    }
+
+    bool write(const QString& text, bool endsLine) override
+    {
+        m_page.text += text;
+        if (endsLine)
+            m_page.text += kLineEnd;
+        return true;
+    }
+
+private:
+    MergedPage& m_page;
+};
+
+} // namespace
+
+qint32 MergeTemplate(const QString& templatePath, const basVariables& vars, ArticleFields& fields,
+                     PageOutput& output, MergeFailure& failure)
 {
     using Kind = MergeFailure::Kind;
     failure = MergeFailure();
@@ -136,11 +195,7 @@ qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const 
     TextLineReader reader(*encoding);
     if (!reader.open(templatePath))
         return fail(Kind::TemplateUnreadable);
-    TextLineWriter writer(*encoding, Unencodable::NumericReference);
-    // A page can always be made again: no need to wait for the disk.
-    if (!writer.open(pagePath, TextLineWriter::Commit::AtomicUnsynced))
-        return fail(Kind::PageUnwritable);
-    if (reader.hadByteOrderMark() && !writer.writeByteOrderMark())
+    if (!output.start(*encoding, reader.hadByteOrderMark()))
         return fail(Kind::PageUnwritable);
 
     MergeValues values(vars, fields);
@@ -153,27 +208,54 @@ qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const 
         ++linesRead;
         PlaceholderTable table;
         const int count = values.recogniser().recognise(line, table);
+        bool written = false;
         if (count == 0) {
-            writer.writeLine(line);
+            written = output.write(line, true);
         } else {
             const PlaceholderTable sorted = sortedByPosition(table);
             if (const auto overlap = findOverlap(sorted, count))
                 return fail(Kind::Overlap, linesRead, describeOverlap(*overlap));
             bool endsLine = false;
             mergeLine(line, sorted, count, values, merged, endsLine);
-            if (endsLine)
-                writer.writeLine(merged);
-            else
-                writer.write(merged);
+            written = output.write(merged, endsLine);
         }
-        if (writer.hasError())
+        if (!written)
             return fail(Kind::PageUnwritable);
     }
     if (reader.hasError())
         return fail(Kind::TemplateUnreadable, linesRead + 1);
-    if (!writer.commit())
-        return fail(Kind::PageUnwritable);
     return linesRead;
+}
+
+qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
+                    ArticleFields& fields, MergeFailure& failure)
+{
+    PageFileOutput output(pagePath);
+    const qint32 linesRead = MergeTemplate(templatePath, vars, fields, output, failure);
+    if (linesRead < 0)
+        return -1;
+    if (!output.commit()) {
+        failure = {MergeFailure::Kind::PageUnwritable, 0, QString()};
+        return -1;
+    }
+    return linesRead;
+}
+
+std::optional<MergedPage> MergePage(const QString& templatePath, const basVariables& vars,
+                                    ArticleFields& fields, MergeFailure& failure)
+{
+    MergedPage page;
+    PageTextOutput output(page);
+    page.linesRead = MergeTemplate(templatePath, vars, fields, output, failure);
+    if (page.linesRead < 0)
+        return std::nullopt;
+    return page;
+}
+
+QByteArray MergedPage::encoded() const
+{
+    QByteArray bytes = byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    return bytes + encodeText(text, encoding, Unencodable::NumericReference);
 }
 
 qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,

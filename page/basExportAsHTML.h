@@ -3,6 +3,8 @@
 #include "core/ArticleFields.h"
 #include "core/basVariables.h"
 
+#include "platform/TextEncoding.h"
+
 #include <QString>
 
 #include <optional>
@@ -47,6 +49,42 @@ struct MergeFailure {
 // ExportAsHTML that also says why it failed.
 qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
                     ArticleFields& fields, MergeFailure& failure);
+
+// Where the merge puts the page as it makes it. start() comes once, after
+// the template has been opened and before any text; a false result from
+// either call stops the merge as a page that cannot be written.
+class PageOutput {
+public:
+    virtual ~PageOutput() = default;
+    // The page's encoding is the template's; byteOrderMark when the template
+    // starts with one.
+    virtual bool start(TextEncoding encoding, bool byteOrderMark) = 0;
+    // A piece of page text, followed by a line end (CR LF) when endsLine.
+    virtual bool write(const QString& text, bool endsLine) = 0;
+};
+
+// The merge itself, shared by the page file and the live preview: reads the
+// template line by line and hands the page to `output` piece by piece, so
+// memory use is bounded by the longest line. Returns the number of template
+// lines read, or -1 with `failure` telling why.
+qint32 MergeTemplate(const QString& templatePath, const basVariables& vars, ArticleFields& fields,
+                     PageOutput& output, MergeFailure& failure);
+
+// A whole page held in memory, exactly as ExportAsHTML writes it.
+struct MergedPage {
+    QString text; // with CR LF line ends, without the byte-order mark
+    TextEncoding encoding = TextEncoding::Cp932;
+    bool byteOrderMark = false;
+    qint32 linesRead = 0;
+
+    // The page file's bytes.
+    QByteArray encoded() const;
+};
+
+// The page that ExportAsHTML would write now, without writing anything;
+// nullopt with `failure` telling why when the merge fails.
+std::optional<MergedPage> MergePage(const QString& templatePath, const basVariables& vars,
+                                    ArticleFields& fields, MergeFailure& failure);
 
 // The page text that the merge makes of one template line, without a line
 // end; nullopt when recognised items overlap on it.

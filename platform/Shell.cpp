@@ -67,6 +67,14 @@ QString defaultTextEditorEntry()
     return QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId);
 }
 
+// Addresses the desktop hands to a browser or a mail program.
+bool isBrowsable(const QUrl& url)
+{
+    static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"),
+                                        QStringLiteral("ftp"), QStringLiteral("mailto")};
+    return url.isValid() && schemes.contains(url.scheme().toLower());
+}
+
 } // namespace
 
 int DesktopShell::open(const QString& path)
@@ -77,6 +85,24 @@ int DesktopShell::open(const QString& path)
     if (isProgramFile(file))
         return startDetached(file.absoluteFilePath(), {});
     return startDetached(QStringLiteral("xdg-open"), {file.absoluteFilePath()});
+}
+
+int Shell::openUrl(const QUrl& url)
+{
+    if (url.isLocalFile())
+        return open(url.toLocalFile());
+    if (!isBrowsable(url))
+        return kFailed;
+    return open(url.toString(QUrl::FullyEncoded));
+}
+
+int DesktopShell::openUrl(const QUrl& url)
+{
+    if (url.isLocalFile())
+        return open(url.toLocalFile());
+    if (!isBrowsable(url))
+        return kFailed;
+    return startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
 }
 
 int DesktopShell::edit(const QString& path)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 struct DesktopEntry;
+class QUrl;
 
 // Hands files to other programs. Results follow the classic shell: a number
 // above 32 on success, 0 on failure. Nothing here waits for the program started.
@@ -15,6 +16,10 @@ public:
     virtual int open(const QString& path) = 0;
     // The desktop's "edit": the default text editor with the file.
     virtual int edit(const QString& path) = 0;
+    // The desktop's "open" for an address: the browser for a web page, the
+    // mail program for "mailto:", open() for a local file. Addresses of other
+    // kinds (javascript:, data: …) are refused with 0.
+    virtual int openUrl(const QUrl& url);
     // "edit" at a line (from 1) of a text file, where the editor can be told
     // the line; otherwise the same as edit().
     virtual int editAtLine(const QString& path, int line)
@@ -29,6 +34,7 @@ public:
 class DesktopShell : public Shell {
 public:
     int open(const QString& path) override;
+    int openUrl(const QUrl& url) override;
     int edit(const QString& path) override;
     int editAtLine(const QString& path, int line) override;
 };

@@ -34,6 +34,8 @@ static void initEditorResources()
 namespace {
 
 constexpr quint32 kRuntimeWorld = QWebEngineScript::ApplicationWorld;
+// How often a document request is tried again while a document loads.
+constexpr std::chrono::milliseconds kRequestRetry(50);
 constexpr std::chrono::milliseconds kDefaultTimeout{10000};
 // A renderer that dies again while the document is being restored gets an
 // empty document; after that the editor gives up and its calls time out.
@@ -491,6 +493,31 @@ QString RichTextEditor::DocumentHTML()
         throw EditorTimeout("the rich-text editor gave no document");
     d->rememberDocument(DocumentText::finishSerialisedHtml(html.toString()), changesAtStart);
     return d->lastKnownHtml;
+}
+
+void RichTextEditor::requestDocumentHTML(std::function<void(const QString&)> done)
+{
+    if (d->cachedHtml) {
+        done(*d->cachedHtml);
+        return;
+    }
+    // A document being replaced is asked for once it is in place.
+    if (!d->ready) {
+        QTimer::singleShot(kRequestRetry, this,
+                           [this, done = std::move(done)] { requestDocumentHTML(done); });
+        return;
+    }
+    const quint64 changesAtStart = d->changeCount;
+    const std::weak_ptr<int> guard = d->alive;
+    d->page->runJavaScript(QStringLiteral("window.folvaneEditor.documentHTML()"), kRuntimeWorld,
+                           [this, guard, changesAtStart, done](const QVariant& html) {
+                               if (guard.expired() || html.typeId() != QMetaType::QString)
+                                   return;
+                               d->rememberDocument(
+                                   DocumentText::finishSerialisedHtml(html.toString()),
+                                   changesAtStart);
+                               done(d->lastKnownHtml);
+                           });
 }
 
 void RichTextEditor::setDocumentHTML(const QString& html)

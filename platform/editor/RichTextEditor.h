@@ -53,6 +53,10 @@ public:
     // content between "<BODY>" and "</BODY>", every paragraph "<P>"…"</P>" on a
     // line of its own after CR LF.
     QString DocumentHTML();
+    // DocumentHTML without waiting: `done` gets the document once the page
+    // answers (at once when the editor knows it unchanged). It is not called
+    // when the editor goes away first.
+    void requestDocumentHTML(std::function<void(const QString&)> done);
     // Replaces the document; returns when the new document is in place.
     void setDocumentHTML(const QString& html);
     // Replaces the document by one empty paragraph.

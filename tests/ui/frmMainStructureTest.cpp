@@ -103,6 +103,8 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithCaptionAndShortcut)
         QStringLiteral("mnuView>表示(&V)"),
         QStringLiteral("  mnuPreviewTemplate|テンプレートのプレビュー|"),
         QStringLiteral("  mnuPreviewHTML|HTMLページのプレビュー|Ctrl+P"),
+        QStringLiteral("  -"),
+        QStringLiteral("  mnuPagePreview|ページプレビュー|F5 checkable"),
         QStringLiteral("mnuTool>ツール(&T)"),
         QStringLiteral("  mnuExternalEditor>外部エディタ"),
         QStringLiteral("    mnuEdirCurrentPage|現在のページを編集|"),
@@ -144,7 +146,7 @@ TEST_F(MainWindowTest, OnlyTheEndCommandWorksUntilItsCommandFileInstallsAHandler
         C::mnuNewProject, C::mnuOpenProject, C::mnuProperty, C::mnuSaveProjectAs,
         C::mnuSaveProject, C::mnuClearRecentProjects, C::mnuSaveDocument,
         C::mnuSaveHTMLFilePath, C::mnuHTMLPageTitle, C::mnuOpenTemplate, C::mnuSaveHTML,
-        C::mnuPreviewTemplate, C::mnuPreviewHTML,
+        C::mnuPreviewTemplate, C::mnuPreviewHTML, C::mnuPagePreview,
         // Preferences, exports, external editor and help
         C::mnuSectionName, C::mnuWrittenBy, C::mnuDataFormat, C::mnuExportToText,
         C::mnuExportToCSV, C::mnuEdirCurrentPage, C::mnuLaunchExternalEditor,
@@ -189,9 +191,11 @@ TEST_F(MainWindowTest, MainToolbarButtonsShareTheMenuItemsActions)
         {4, "PreviewPage", "プレビュー", "プレビューを表示します", MainCommand::mnuPreviewHTML},
         {5, "SaveHTML", "ページ作成", "ページを保存します", MainCommand::mnuSaveHTML},
         {7, "Help", "ヘルプ", "ヘルプを表示します", MainCommand::mnuContents},
+        {9, "PagePreview", "ライブ表示", "ページプレビューを表示します (F5)",
+         MainCommand::mnuPagePreview},
     };
     const auto& buttons = window->mainToolbarButtons();
-    ASSERT_EQ(buttons.size(), 7u);
+    ASSERT_EQ(buttons.size(), 9u);
     for (const MainButtonRow& row : rows) {
         const ToolbarButton& b = buttons.at(std::size_t(row.index - 1));
         SCOPED_TRACE(row.key);

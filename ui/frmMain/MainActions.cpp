@@ -36,6 +36,7 @@ constexpr std::array<MainCommandInfo, kMainCommandCount> kCommands = {{
      false},
     {MainCommand::mnuPreviewHTML, "mnuPreviewHTML", "HTMLページのプレビュー", "Ctrl+P", false,
      false},
+    {MainCommand::mnuPagePreview, "mnuPagePreview", "ページプレビュー", "F5", true, false},
     {MainCommand::mnuEdirCurrentPage, "mnuEdirCurrentPage", "現在のページを編集", "", false, false},
     {MainCommand::mnuLaunchExternalEditor, "mnuLaunchExternalEditor", "外部エディタを起動", "",
      false, false},

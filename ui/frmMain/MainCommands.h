@@ -38,6 +38,7 @@ enum class MainCommand : int {
     // View
     mnuPreviewTemplate,
     mnuPreviewHTML,
+    mnuPagePreview,
     // Tools
     mnuEdirCurrentPage,
     mnuLaunchExternalEditor,

@@ -280,6 +280,7 @@ void frmMain::installCommandHandlers()
     installToolCommands();
     installHelpCommands();
     installTemplateCheckCommands();
+    installPagePreviewCommands();
 }
 
 void frmMain::installWindowCommands()
@@ -488,11 +489,13 @@ QString frmMain::documentHTML(ArticlePart part)
 void frmMain::setDocumentHTML(ArticlePart part, const QString& html)
 {
     editor(int(part) + 1)->setDocumentHTML(html);
+    Q_EMIT documentReplaced();
 }
 
 void frmMain::newDocument(ArticlePart part)
 {
     editor(int(part) + 1)->NewDocument();
+    Q_EMIT documentReplaced();
 }
 
 QLineEdit* frmMain::imageFieldBox(int slot, ImageField field) const

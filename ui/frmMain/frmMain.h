@@ -17,6 +17,7 @@ class ArticleTabStrip;
 class AuthorComboBox;
 class ImagePanel;
 class WindowFrame;
+class frmPagePreview;
 class frmTemplateCheck;
 class MainStatusBar;
 class QAction;
@@ -91,6 +92,10 @@ public:
     // rename, with the section names the project had before it.
     void showTemplateCheck(const ProjectDocument* formerNames = nullptr);
     frmTemplateCheck* templateCheckWindow() const { return m_frmTemplateCheck; }
+    // The live page preview, made (hidden) on first use.
+    frmPagePreview& pagePreview();
+    frmPagePreview* pagePreviewWindow() const { return m_frmPagePreview; }
+    void showPagePreview(bool show);
     const std::vector<ToolbarButton>& mainToolbarButtons() const { return m_tlbMainButtons; }
     const std::vector<ToolbarButton>& editorToolbarButtons() const { return m_tlbDHEditorButtons; }
 
@@ -173,6 +178,9 @@ Q_SIGNALS:
     void modifiedSet();
     // Emitted when lngActiveEditor is set, with its new value.
     void activeEditorChanged(int number);
+    // Emitted when code replaced the document of an editor (a project opened,
+    // the HTML source edited, a new document); the editor itself says nothing.
+    void documentReplaced();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -201,6 +209,10 @@ private:
     void installToolCommands();
     void installHelpCommands();
     void installTemplateCheckCommands();
+    void installPagePreviewCommands();
+    // The preview as the last run left it, and as this run leaves it.
+    void restorePagePreview();
+    void savePagePreview();
 
     QLineEdit* imageFieldBox(int slot, ImageField field) const;
     void showCalendar(bool show);
@@ -254,6 +266,7 @@ private:
     RecoveryCopyKeeper* m_recovery = nullptr;
 
     frmTemplateCheck* m_frmTemplateCheck = nullptr; // made on first use
+    frmPagePreview* m_frmPagePreview = nullptr;     // made on first use
 
     std::array<QString, 16> m_strColorCode;
     RichTextEditor* m_objActiveEditor = nullptr;

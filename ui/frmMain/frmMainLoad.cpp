@@ -83,6 +83,7 @@ void frmMain::Form_Load(const QString& commandLine)
     m_recovery->activate();
     if (restored)
         setModified(true);
+    restorePagePreview();
 }
 
 void frmMain::Form_Unload()
@@ -102,6 +103,7 @@ void frmMain::Form_Unload()
     settings.SaveSetting(SettingsKeys::kLastProject, SettingsKeys::kProjectFile,
                          m_vars.strProjectFile);
     settings.SaveSetting(SettingsKeys::kExternalProgram, SettingsKeys::kEditor, strExternalEditor);
+    savePagePreview();
     AddRecentProject();
     for (const QString& preview : previewFiles()) {
         if (isPreviewPage(preview))

@@ -55,6 +55,9 @@ constexpr MainButtonEntry kMainButtons[] = {
     {"SaveHTML", "SaveHTML", MainCommand::mnuSaveHTML, "ページ作成", "ページを保存します"},
     {nullptr, nullptr, MainCommand::mnuEnd, nullptr, nullptr}, // separator
     {"Help", "Help", MainCommand::mnuContents, "ヘルプ", "ヘルプを表示します"},
+    {nullptr, nullptr, MainCommand::mnuEnd, nullptr, nullptr}, // separator
+    {"PagePreview", "PagePreview", MainCommand::mnuPagePreview, "ライブ表示",
+     "ページプレビューを表示します (F5)"},
 };
 
 // The formatting toolbar: a command (shown by its key) or a separator.
@@ -147,7 +150,10 @@ void frmMain::buildMenus()
     htmlEditor->addSeparator();
     add(htmlEditor, {C::mnuFind, C::mnuClearFontInfo, C::mnuUnLink, C::mnuEditHTMLSource});
 
-    add(topMenu("mnuView", "表示(&V)"), {C::mnuPreviewTemplate, C::mnuPreviewHTML});
+    QMenu* view = topMenu("mnuView", "表示(&V)");
+    add(view, {C::mnuPreviewTemplate, C::mnuPreviewHTML});
+    view->addSeparator();
+    add(view, {C::mnuPagePreview});
 
     QMenu* tool = topMenu("mnuTool", "ツール(&T)");
     QMenu* externalEditor = subMenu(tool, "mnuExternalEditor", "外部エディタ");

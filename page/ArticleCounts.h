@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class ArticleFields;
+
+// Character counts of an article as Japanese writers count them: what a
+// reader sees, one per user-perceived character (grapheme cluster), without
+// markup, line breaks or white space.
+namespace ArticleCounts {
+
+// Characters of one manuscript sheet (原稿用紙).
+inline constexpr qint64 kSheetCharacters = 400;
+
+struct Counts {
+    qint64 bodyCharacters = 0;
+    // Title, subtitle, header, body and footer.
+    qint64 articleCharacters = 0;
+    // Sheets the body fills: 0 for an empty body, then one per 400 characters
+    // begun.
+    qint64 manuscriptSheets = 0;
+};
+
+// The text a reader sees in a piece of HTML: tags, comments and the insides
+// of <SCRIPT> and <STYLE> removed, character references decoded. A "<" that
+// starts no tag is text, as in a browser.
+QString VisibleText(const QString& html);
+
+// The grapheme clusters of the visible text that are not white space. A full
+// width space (U+3000) and a no-break space are white space.
+qint64 CountCharacters(const QString& html);
+
+// The counts of the article's serialised parts: the title and subtitle as
+// the page holds them, the header, body and footer as fragments of their
+// editors' documents.
+Counts CountArticle(ArticleFields& fields);
+
+} // namespace ArticleCounts

@@ -1,0 +1,212 @@
+// The live page preview on the real main window: opened from the View menu,
+// the toolbar and F5, following the fields and the editors, telling why there
+// is no page, opening links in the browser and keeping its place.
+#include "CommandWindowFixture.h"
+
+#include "platform/editor/RichTextEditor.h"
+#include "ui/frmPagePreview/frmPagePreview.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+
+const QString kTemplate = QStringLiteral(
+    "<HTML><HEAD><TITLE>サイト</TITLE><LINK rel=\"stylesheet\" href=\"site.css\"></HEAD>\r\n"
+    "<BODY>\r\n<H1>[タイトル]</H1>\r\n<DIV id=\"body\">[本文]</DIV>\r\n"
+    "<P><A id=\"out\" href=\"https://example.org/next.html\">次へ</A></P>\r\n</BODY></HTML>\r\n");
+
+class PagePreview : public CommandWindowTest {
+protected:
+    PagePreview()
+    {
+        templatePath =
+            dir.write(QStringLiteral("template.html"), encodeText(kTemplate, TextEncoding::Cp932));
+        dir.write(QStringLiteral("site.css"), "h1 { color: rgb(1, 2, 3); }");
+        startUp();
+        vars.document.strHTMLTemplatePath = templatePath;
+        window->txtTitle()->setText(QStringLiteral("桜"));
+    }
+
+    frmPagePreview* preview() const { return window->pagePreviewWindow(); }
+
+    QVariant runInPreview(const QString& script)
+    {
+        QVariant result;
+        bool done = false;
+        preview()->webPreview()->page()->runJavaScript(script, [&](const QVariant& value) {
+            result = value;
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << script.toStdString();
+        return result;
+    }
+
+    // What the preview's page shows, once it shows `expected`.
+    bool previewShows(const QString& expected)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return runInPreview(QStringLiteral("document.body ? document.body.innerText : ''"))
+                    .toString()
+                    .contains(expected);
+            },
+            10000);
+    }
+
+    QString templatePath;
+};
+
+TEST_F(PagePreview, OpensFromTheViewMenuToolbarAndF5)
+{
+    shown();
+    QAction* item = window->action(MainCommand::mnuPagePreview);
+    QMenu* view = window->menu(QStringLiteral("mnuView"));
+    ASSERT_NE(view, nullptr);
+    const QList<QAction*> entries = view->actions();
+    ASSERT_GE(entries.size(), 2);
+    EXPECT_EQ(entries.back(), item);
+    EXPECT_TRUE(entries.at(entries.size() - 2)->isSeparator());
+    EXPECT_EQ(item->text(), QStringLiteral("ページプレビュー"));
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_EQ(window->mainToolbarButtons().back().button->defaultAction(), item);
+
+    item->trigger();
+    ASSERT_NE(preview(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview()));
+    EXPECT_FALSE(preview()->isModal());
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(previewShows(QStringLiteral("桜")));
+    // The template's folder is the page's base: its style sheet is applied.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return runInPreview(QStringLiteral(
+                                    "getComputedStyle(document.querySelector('h1')).color"))
+                       .toString() == QStringLiteral("rgb(1, 2, 3)");
+        },
+        10000));
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    EXPECT_FALSE(preview()->isVisible());
+    EXPECT_FALSE(item->isChecked());
+    QTest::mouseClick(window->mainToolbarButtons().back().button, Qt::LeftButton);
+    EXPECT_TRUE(preview()->isVisible());
+    EXPECT_TRUE(item->isChecked());
+    preview()->close();
+    EXPECT_FALSE(item->isChecked()) << "the close box unchecks the item";
+}
+
+TEST_F(PagePreview, FollowsTheFieldsAndTheEditorsAndCounts)
+{
+    shown();
+    window->showPagePreview(true);
+    ASSERT_TRUE(previewShows(QStringLiteral("桜")));
+
+    window->txtTitle()->setText(QStringLiteral("新しい題"));
+    EXPECT_TRUE(previewShows(QStringLiteral("新しい題")));
+    EXPECT_TRUE(preview()->shownPage().contains(QStringLiteral("<TITLE>新しい題 サイト")))
+        << "the page title rule is applied as HTMLページ作成 applies it";
+
+    // Typing in the editor: its document changes and it says so. (Real
+    // keystrokes reach the preview in the desktop tests.)
+    RichTextEditor* body = window->editor(2);
+    body->setDocumentHTML(QStringLiteral("<BODY><P>abc</P></BODY>"));
+    Q_EMIT body->userChanged();
+    EXPECT_TRUE(previewShows(QStringLiteral("abc")))
+        << window->documentHTML(ArticlePart::Body).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return preview()->countsText() ==
+                   QStringLiteral("本文 3 字　全体 7 字　原稿用紙 1 枚");
+        },
+        10000))
+        << preview()->countsText().toStdString();
+    EXPECT_TRUE(preview()->windowTitle().endsWith(preview()->countsText()));
+
+    // A document replaced by code (the HTML source editor, a project opened).
+    window->setDocumentHTML(ArticlePart::Body, QStringLiteral("<BODY><P>差し替え</P></BODY>"));
+    EXPECT_TRUE(previewShows(QStringLiteral("差し替え")));
+    EXPECT_EQ(messages.calls.size(), 0);
+}
+
+TEST_F(PagePreview, TellsWhyThereIsNoPageInItsOwnBody)
+{
+    shown();
+    window->showPagePreview(true);
+    ASSERT_TRUE(previewShows(QStringLiteral("桜")));
+
+    const auto reasonAfter = [&](const std::function<void()>& change) {
+        change();
+        preview()->updateNow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !preview()->showsPage(); }, 10000));
+        return preview()->reason();
+    };
+    EXPECT_EQ(reasonAfter([&] { vars.document.strHTMLTemplatePath.clear(); }),
+              QStringLiteral("テンプレートが選択されていません。"));
+    EXPECT_EQ(reasonAfter([&] {
+                  vars.document.strHTMLTemplatePath = dir.path(QStringLiteral("gone.html"));
+              }),
+              QStringLiteral("テンプレートが見つかりません。"));
+    // Two sections of one name: the placeholder on line 3 overlaps itself.
+    EXPECT_EQ(reasonAfter([&] {
+                  vars.document.strHTMLTemplatePath = templatePath;
+                  vars.document.strSecSubTitle = vars.document.strSecTitle;
+              }),
+              QStringLiteral("テンプレートの 3 行目を結合できません。"));
+    EXPECT_TRUE(preview()->windowTitle().endsWith(QStringLiteral("3 行目を結合できません。")));
+    EXPECT_EQ(messages.calls.size(), 0) << "no message box";
+
+    vars.document.strSecSubTitle = QStringLiteral("サブタイトル");
+    preview()->updateNow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview()->showsPage(); }, 10000));
+}
+
+TEST_F(PagePreview, LinksOpenInTheBrowser)
+{
+    shown();
+    window->showPagePreview(true);
+    ASSERT_TRUE(previewShows(QStringLiteral("次へ")));
+    runInPreview(QStringLiteral("document.getElementById('out').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shell.calls.isEmpty(); }, 10000));
+    EXPECT_EQ(shell.calls.front().verb, QStringLiteral("open"));
+    EXPECT_EQ(shell.calls.front().path, QStringLiteral("https://example.org/next.html"));
+    EXPECT_TRUE(previewShows(QStringLiteral("桜"))) << "the preview stays on the page";
+}
+
+TEST_F(PagePreview, KeepsItsPlaceSizeAndVisibilityInTheSettings)
+{
+    shown();
+    window->showPagePreview(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview()));
+    preview()->setGeometry(120, 90, 600, 450);
+    window->Form_Unload();
+    EXPECT_EQ(settings.GetSetting(SettingsKeys::kPagePreview, SettingsKeys::kVisible),
+              QStringLiteral("1"));
+    EXPECT_EQ(settings.GetSetting(SettingsKeys::kPagePreview, SettingsKeys::kWidth),
+              QStringLiteral("9000"));
+    EXPECT_EQ(settings.GetSetting(SettingsKeys::kPagePreview, SettingsKeys::kHeight),
+              QStringLiteral("6750"));
+
+    restart();
+    startUp();
+    ASSERT_NE(preview(), nullptr) << "open at the end of the last run, open again";
+    EXPECT_TRUE(preview()->isVisible());
+    EXPECT_TRUE(window->action(MainCommand::mnuPagePreview)->isChecked());
+    EXPECT_EQ(preview()->geometry().size(), QSize(600, 450));
+
+    preview()->close();
+    window->Form_Unload();
+    EXPECT_EQ(settings.GetSetting(SettingsKeys::kPagePreview, SettingsKeys::kVisible),
+              QStringLiteral("0"));
+    restart();
+    startUp();
+    EXPECT_EQ(preview(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,401 @@
+#include "frmPagePreview.h"
+
+#include "core/ArticleFields.h"
+#include "core/ProjectRoutines.h"
+#include "core/ProjectRules.h"
+#include "core/SettingsKeys.h"
+#include "core/basVariables.h"
+#include "page/ArticleCounts.h"
+#include "page/basExportAsHTML.h"
+#include "platform/SettingsStore.h"
+#include "platform/Shell.h"
+#include "platform/Twips.h"
+#include "platform/editor/DocumentText.h"
+#include "ui/common/WindowKit.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace {
+
+const QString kCaption = QStringLiteral("ページプレビュー");
+// The page the preview writes every version of the page into.
+const QString kShellPage = QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>");
+
+constexpr int kDefaultWidthTwips = 12000;
+constexpr ArticlePart kParts[] = {ArticlePart::Header, ArticlePart::Body, ArticlePart::Footer};
+
+} // namespace
+
+// Links open in the user's browser; the preview itself never navigates away.
+// Its only page loads are the ones the window asks for.
+class PreviewPage : public QWebEnginePage {
+public:
+    PreviewPage(Shell& shell, QObject* parent) : QWebEnginePage(parent), m_shell(shell) {}
+
+    // Lets the next main-frame load through: the window's own.
+    void expectLoad() { m_expectingLoad = true; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        const bool linkClicked = type == NavigationTypeLinkClicked;
+        // A jump within the page stays in the page.
+        if (url.hasFragment() &&
+            url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment))
+            return true;
+        if (isMainFrame && m_expectingLoad && !linkClicked) {
+            m_expectingLoad = false;
+            return true;
+        }
+        // Frames of the template load as they like, but a click opens the browser.
+        if (!isMainFrame && !linkClicked)
+            return true;
+        if (linkClicked)
+            m_shell.openUrl(url);
+        return false;
+    }
+
+    // A link that asks for a new window (target="_blank") opens in the browser too.
+    QWebEnginePage* createWindow(WebWindowType) override
+    {
+        auto* relay = new QWebEnginePage(this);
+        connect(relay, &QWebEnginePage::urlChanged, this, [this, relay](const QUrl& url) {
+            if (url.isEmpty())
+                return;
+            m_shell.openUrl(url);
+            relay->deleteLater();
+        });
+        return relay;
+    }
+
+private:
+    Shell& m_shell;
+    bool m_expectingLoad = false;
+};
+
+namespace {
+
+// The article as it was read for one update: the editors' documents as they
+// answered, everything else from the main window's fields.
+class ArticleSnapshot : public ArticleFields {
+public:
+    ArticleSnapshot(ArticleFields& fields, const std::array<QString, 3>& documents)
+        : m_fields(fields), m_documents(documents)
+    {
+    }
+
+    QString text(ArticleText field) const override { return m_fields.text(field); }
+    QString documentHTML(ArticlePart part) override { return m_documents.at(std::size_t(part)); }
+    QString imageField(int slot, ImageField field) const override
+    {
+        return m_fields.imageField(slot, field);
+    }
+
+    // A snapshot is only read.
+    void setText(ArticleText, const QString&) override {}
+    void clearAuthorList() override {}
+    void addAuthor(const QString&) override {}
+    void setDocumentHTML(ArticlePart, const QString&) override {}
+    void newDocument(ArticlePart) override {}
+    void setImageField(int, ImageField, const QString&) override {}
+    void showPicture(int, const QString&) override {}
+    void setStatusText(const QString&) override {}
+    void processEvents() override {}
+    void setWindowCaption(const QString&) override {}
+    void setSectionCaption(SectionIndex, const QString&) override {}
+    void setWrittenByMenuCaption(const QString&) override {}
+    void showSaveOptionMarks(bool, bool) override {}
+
+private:
+    ArticleFields& m_fields;
+    std::array<QString, 3> m_documents;
+};
+
+QString describeCounts(const ArticleCounts::Counts& counts)
+{
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    return QStringLiteral("本文 %1 字　全体 %2 字　原稿用紙 %3 枚")
+        .arg(japanese.toString(counts.bodyCharacters), japanese.toString(counts.articleCharacters),
+             japanese.toString(counts.manuscriptSheets));
+}
+
+QString loadScript()
+{
+    QFile file(QStringLiteral(":/frmPagePreview/PagePreview.js"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+int settingNumber(const SettingsStore& settings, const QString& key, bool& ok)
+{
+    bool isNumber = false;
+    const int value =
+        settings.GetSetting(SettingsKeys::kPagePreview, key).trimmed().toInt(&isNumber);
+    ok = ok && isNumber;
+    return value;
+}
+
+} // namespace
+
+frmPagePreview::frmPagePreview(basVariables& vars, ArticleFields& fields, Shell& shell,
+                               DocumentReader reader, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_vars(vars), m_fields(fields),
+      m_readDocument(std::move(reader)), m_script(loadScript())
+{
+    setObjectName(QStringLiteral("frmPagePreview"));
+    setWindowTitle(kCaption);
+
+    m_webPreview = WindowKit::named(new QWebEngineView(this), "webPreview");
+    m_previewPage = new PreviewPage(shell, m_webPreview);
+    m_webPreview->setPage(m_previewPage);
+    m_webPreview->setContextMenuPolicy(Qt::NoContextMenu);
+    m_lblReason = WindowKit::named(new QLabel(this), "lblReason");
+    m_lblReason->setWordWrap(true);
+    m_lblReason->setAlignment(Qt::AlignCenter);
+    m_lblReason->setTextFormat(Qt::RichText);
+    m_lblReason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lblReason->setMargin(Twips::toPixels(300));
+    m_stack = WindowKit::named(new QStackedWidget(this), "stkPreview");
+    m_stack->addWidget(m_webPreview);
+    m_stack->addWidget(m_lblReason);
+    m_lblCounts = WindowKit::named(new QLabel(this), "lblCounts");
+    m_lblCounts->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, Twips::toPixels(45));
+    layout->setSpacing(Twips::toPixels(45));
+    layout->addWidget(m_stack, 1);
+    auto* status = new QHBoxLayout;
+    status->setContentsMargins(Twips::toPixels(90), 0, Twips::toPixels(90), 0);
+    status->addWidget(m_lblCounts);
+    layout->addLayout(status);
+
+    m_tmrUpdate = WindowKit::named(new QTimer(this), "tmrUpdate");
+    m_tmrUpdate->setSingleShot(true);
+    m_tmrUpdate->setInterval(kUpdateDelayMs);
+    connect(m_tmrUpdate, &QTimer::timeout, this, &frmPagePreview::readArticle);
+    connect(m_webPreview, &QWebEngineView::loadFinished, this, [this](bool) {
+        m_shellLoaded = true;
+        applyPendingPage();
+    });
+}
+
+frmPagePreview::~frmPagePreview() = default;
+
+void frmPagePreview::scheduleUpdate()
+{
+    if (isVisible())
+        m_tmrUpdate->start();
+}
+
+void frmPagePreview::updateNow()
+{
+    m_tmrUpdate->stop();
+    readArticle();
+}
+
+void frmPagePreview::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateNow();
+    Q_EMIT visibilityChanged(true);
+}
+
+void frmPagePreview::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_tmrUpdate->stop();
+    Q_EMIT visibilityChanged(false);
+}
+
+void frmPagePreview::readArticle()
+{
+    // The three documents are asked for together; an editor that has not
+    // changed answers at once from what it knows.
+    const quint64 generation = ++m_generation;
+    struct Read {
+        std::array<QString, 3> documents;
+        int pending = 3;
+    };
+    auto read = std::make_shared<Read>();
+    for (ArticlePart part : kParts) {
+        m_readDocument(part, [this, read, part, generation,
+                              alive = QPointer<frmPagePreview>(this)](const QString& html) {
+            if (!alive || generation != m_generation)
+                return;
+            read->documents.at(std::size_t(part)) = html;
+            if (--read->pending == 0)
+                mergeArticle(read->documents);
+        });
+    }
+}
+
+void frmPagePreview::mergeArticle(const std::array<QString, 3>& documents)
+{
+    ArticleSnapshot article(m_fields, documents);
+    setCounts(describeCounts(ArticleCounts::CountArticle(article)));
+
+    const QString templatePath = m_vars.document.strHTMLTemplatePath;
+    if (templatePath.isEmpty()) {
+        showReason(QStringLiteral("テンプレートが選択されていません。"),
+                   QStringLiteral("「ファイル」メニューの「テンプレートを開く」(Ctrl+T) で"
+                                  "テンプレートを選ぶと、ここにページが表示されます。"));
+        return;
+    }
+    if (!NamesExistingFile(templatePath)) {
+        showReason(QStringLiteral("テンプレートが見つかりません。"),
+                   templatePath.toHtmlEscaped() +
+                       QStringLiteral("<br>ファイルが移動または削除されていないか"
+                                      "確認してください。"));
+        return;
+    }
+
+    // The page title as "HTMLページ作成" composes it, without changing the
+    // project's own.
+    basVariables titleVars = m_vars;
+    MakeHTMLPageTitle(titleVars, article);
+    basExportAsHTML::MergeFailure failure;
+    const std::optional<basExportAsHTML::MergedPage> page =
+        basExportAsHTML::MergePage(templatePath, titleVars, article, failure);
+    if (!page) {
+        using Kind = basExportAsHTML::MergeFailure::Kind;
+        const QString checkHint =
+            QStringLiteral("<br>「ツール」メニューの「テンプレートの確認」で詳しく確認できます。");
+        if (failure.kind == Kind::Overlap) {
+            showReason(QStringLiteral("テンプレートの %1 行目を結合できません。").arg(failure.line),
+                       failure.reason.toHtmlEscaped() + checkHint);
+        } else {
+            showReason(QStringLiteral("テンプレートを読み込めません。"),
+                       templatePath.toHtmlEscaped() + checkHint);
+        }
+        return;
+    }
+    showPage(page->text, QUrl::fromLocalFile(basGetDirectory::GetDirectory(templatePath)));
+}
+
+void frmPagePreview::showReason(const QString& headline, const QString& details)
+{
+    m_headline = headline;
+    m_shownPage.clear();
+    m_lblReason->setText(QStringLiteral("<p style=\"font-size:large\"><b>") +
+                         headline.toHtmlEscaped() + QStringLiteral("</b></p><p>") + details +
+                         QStringLiteral("</p>"));
+    m_stack->setCurrentWidget(m_lblReason);
+    setWindowTitle(kCaption + QStringLiteral(" - ") + headline);
+    Q_EMIT updated();
+}
+
+void frmPagePreview::showPage(const QString& html, const QUrl& base)
+{
+    m_headline.clear();
+    m_shownPage = html;
+    m_stack->setCurrentWidget(m_webPreview);
+    setWindowTitle(kCaption + QStringLiteral(" - ") + m_lblCounts->text());
+    m_pendingPage = html;
+    if (base != m_loadedBase) {
+        // A new folder is a new base for the page's style sheets and pictures.
+        m_loadedBase = base;
+        m_shellLoaded = false;
+        m_previewPage->expectLoad();
+        m_webPreview->setHtml(kShellPage, base);
+        return;
+    }
+    applyPendingPage();
+}
+
+void frmPagePreview::applyPendingPage()
+{
+    if (!m_shellLoaded || m_applying || m_pendingPage.isNull())
+        return;
+    m_applying = true;
+    const QString html = std::exchange(m_pendingPage, QString());
+    m_webPreview->page()->runJavaScript(
+        m_script + u'(' + DocumentText::javaScriptLiteral(html) + u')',
+        QWebEngineScript::ApplicationWorld,
+        [alive = QPointer<frmPagePreview>(this)](const QVariant&) {
+            if (!alive)
+                return;
+            alive->m_applying = false;
+            if (alive->m_pendingPage.isNull())
+                Q_EMIT alive->updated();
+            else
+                alive->applyPendingPage();
+        });
+}
+
+void frmPagePreview::setCounts(const QString& text)
+{
+    m_lblCounts->setText(text);
+}
+
+bool frmPagePreview::showsPage() const
+{
+    return m_stack->currentWidget() == m_webPreview;
+}
+
+QString frmPagePreview::reason() const
+{
+    return showsPage() ? QString() : m_headline;
+}
+
+QString frmPagePreview::countsText() const
+{
+    return m_lblCounts->text();
+}
+
+void frmPagePreview::restoreGeometry(SettingsStore& settings, const QWidget& beside)
+{
+    bool ok = true;
+    const int left = settingNumber(settings, SettingsKeys::kLeft, ok);
+    const int top = settingNumber(settings, SettingsKeys::kTop, ok);
+    const int width = settingNumber(settings, SettingsKeys::kWidth, ok);
+    const int height = settingNumber(settings, SettingsKeys::kHeight, ok);
+    const QScreen* screen = beside.screen() ? beside.screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+    QRect wanted;
+    if (ok && width > 0 && height > 0) {
+        wanted = Twips::toPixels(left, top, width, height);
+    } else {
+        // Beside the main window, on the side with more room.
+        const QRect main = beside.frameGeometry();
+        const int wantedWidth = Twips::toPixels(kDefaultWidthTwips);
+        const int rightRoom = available.right() - main.right();
+        const int x = rightRoom >= main.left() - available.left()
+                          ? main.right() + 1
+                          : main.left() - wantedWidth;
+        wanted = QRect(x, main.top(), wantedWidth, std::max(main.height(), 300));
+    }
+    // Never wholly off the screen, and never larger than it.
+    wanted.setSize(wanted.size().boundedTo(available.size()));
+    wanted.moveLeft(std::clamp(wanted.left(), available.left(), available.right() - wanted.width() + 1));
+    wanted.moveTop(std::clamp(wanted.top(), available.top(), available.bottom() - wanted.height() + 1));
+    setGeometry(wanted);
+}
+
+void frmPagePreview::saveGeometry(SettingsStore& settings) const
+{
+    const QRect place = geometry();
+    settings.SaveSetting(SettingsKeys::kPagePreview, SettingsKeys::kLeft,
+                         QString::number(Twips::fromPixels(place.left())));
+    settings.SaveSetting(SettingsKeys::kPagePreview, SettingsKeys::kTop,
+                         QString::number(Twips::fromPixels(place.top())));
+    settings.SaveSetting(SettingsKeys::kPagePreview, SettingsKeys::kWidth,
+                         QString::number(Twips::fromPixels(place.width())));
+    settings.SaveSetting(SettingsKeys::kPagePreview, SettingsKeys::kHeight,
+                         QString::number(Twips::fromPixels(place.height())));
+}
