@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -153,6 +154,35 @@ void BM_CopyAfterTitleEdit(benchmark::State& state)
     runCopies(state, false);
 }
 BENCHMARK(BM_CopyAfterTitleEdit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// What the timer does: the editors are asked for their documents without
+// holding user input back, and the copy is written when they are in. The
+// longest gap is the longest a key would wait.
+void BM_TimedCopyAfterBodyEdit(benchmark::State& state)
+{
+    Program& p = program();
+    RecoveryCopyKeeper* keeper = p.window->recoveryCopies();
+    GapProbe probe;
+    qint64 longestGap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.window->editor(2)->ExecCommand(DECMD_UNDO);
+        probe.start();
+        state.ResumeTiming();
+        QEventLoop loop;
+        const QMetaObject::Connection written =
+            QObject::connect(keeper, &RecoveryCopyKeeper::copyWritten, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+        keeper->fetchAndWrite();
+        loop.exec();
+        QObject::disconnect(written);
+        state.PauseTiming();
+        longestGap = std::max(longestGap, probe.stop());
+        state.ResumeTiming();
+    }
+    state.counters["longest_gap_ms"] = double(longestGap);
+}
+BENCHMARK(BM_TimedCopyAfterBodyEdit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
 

@@ -84,8 +84,8 @@ TEST_F(PagePreview, OpensFromTheViewMenuToolbarAndF5)
     // The template's folder is the page's base: its style sheet is applied.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return runInPreview(QStringLiteral(
-                                    "getComputedStyle(document.querySelector('h1')).color"))
+            return runInPreview(
+                       QStringLiteral("getComputedStyle(document.querySelector('h1')).color"))
                        .toString() == QStringLiteral("rgb(1, 2, 3)");
         },
         10000));
@@ -122,8 +122,7 @@ TEST_F(PagePreview, FollowsTheFieldsAndTheEditorsAndCounts)
         << window->documentHTML(ArticlePart::Body).toStdString();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return preview()->countsText() ==
-                   QStringLiteral("本文 3 字　全体 7 字　原稿用紙 1 枚");
+            return preview()->countsText() == QStringLiteral("本文 3 字　全体 7 字　原稿用紙 1 枚");
         },
         10000))
         << preview()->countsText().toStdString();
@@ -165,6 +164,30 @@ TEST_F(PagePreview, TellsWhyThereIsNoPageInItsOwnBody)
     vars.document.strSecSubTitle = QStringLiteral("サブタイトル");
     preview()->updateNow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return preview()->showsPage(); }, 10000));
+}
+
+TEST_F(PagePreview, FollowsTheTemplateFileAsAnotherProgramChangesIt)
+{
+    shown();
+    window->showPagePreview(true);
+    ASSERT_TRUE(previewShows(QStringLiteral("桜")));
+
+    // Saved in place, as most editors do.
+    dir.write(QStringLiteral("template.html"),
+              encodeText(QString(kTemplate).replace(QStringLiteral("<BODY>"),
+                                                    QStringLiteral("<BODY>\r\n<P>書き換え1</P>")),
+                         TextEncoding::Cp932));
+    EXPECT_TRUE(previewShows(QStringLiteral("書き換え1")));
+
+    // Removed, then written again under the same name.
+    QFile::remove(templatePath);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview()->showsPage(); }, 10000));
+    EXPECT_EQ(preview()->reason(), QStringLiteral("テンプレートが見つかりません。"));
+    dir.write(QStringLiteral("template.html"),
+              encodeText(QString(kTemplate).replace(QStringLiteral("<BODY>"),
+                                                    QStringLiteral("<BODY>\r\n<P>書き換え2</P>")),
+                         TextEncoding::Cp932));
+    EXPECT_TRUE(previewShows(QStringLiteral("書き換え2")));
 }
 
 TEST_F(PagePreview, LinksOpenInTheBrowser)

@@ -8,9 +8,11 @@
 #include "platform/editor/RichTextEditor.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 RecoveryCopyKeeper::RecoveryCopyKeeper(frmMain& window, const QString& folder)
     : QObject(&window), m_window(window), m_folder(folder), m_self(ProcessIdentities::current()),
@@ -66,7 +68,23 @@ void RecoveryCopyKeeper::onTimeout()
         m_timer->start(m_idle);
         return;
     }
-    writeNow();
+    fetchAndWrite();
+}
+
+void RecoveryCopyKeeper::fetchAndWrite()
+{
+    const quint64 round = ++m_fetchRound;
+    auto remaining = std::make_shared<int>(3);
+    const QPointer<RecoveryCopyKeeper> self(this);
+    for (int number = 1; number <= 3; ++number) {
+        m_window.editor(number)->requestDocumentHTML([self, round, remaining](const QString&) {
+            if (--*remaining > 0 || !self || self->m_fetchRound != round)
+                return;
+            // Read just now, the documents are at hand unless a key changed
+            // one in the meantime.
+            self->writeNow();
+        });
+    }
 }
 
 bool RecoveryCopyKeeper::writeNow()
@@ -86,6 +104,8 @@ bool RecoveryCopyKeeper::writeNow()
         // An editor that does not answer is tried again with the next change.
     }
     m_writing = false;
+    if (written)
+        Q_EMIT copyWritten();
     // The project may have been saved while the editors were read.
     if (!m_window.vars().blnModified)
         RecoveryCopies::Remove(m_files);

@@ -34,8 +34,12 @@ public:
     void activate();
     // Removes this run's copy and forgets pending changes.
     void discard();
-    // Writes the copy now; false when nothing was written.
+    // Writes the copy now; false when nothing was written. An editor whose
+    // document changed since it was last read is read while user input waits.
     bool writeNow();
+    // Asks the editors for their documents without holding user input back,
+    // and writes the copy once all three are in: what the timer does.
+    void fetchAndWrite();
 
     // How long after the last change, and at most after the first change
     // not yet copied, the copy is written.
@@ -46,6 +50,10 @@ public:
 public Q_SLOTS:
     // The project or the article changed.
     void changed();
+
+Q_SIGNALS:
+    // Emitted after writeNow() wrote the copy.
+    void copyWritten();
 
 private:
     void onTimeout();
@@ -61,5 +69,7 @@ private:
     QElapsedTimer m_pendingSince;
     bool m_active = false;
     bool m_writing = false;
+    // Counts the fetches; only the latest one writes.
+    quint64 m_fetchRound = 0;
     std::optional<RecoveryCopies::LeftOver> m_restored;
 };

@@ -14,6 +14,8 @@
 #include "ui/common/WindowKit.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
@@ -189,6 +191,11 @@ frmPagePreview::frmPagePreview(basVariables& vars, ArticleFields& fields, Shell&
     m_tmrUpdate->setSingleShot(true);
     m_tmrUpdate->setInterval(kUpdateDelayMs);
     connect(m_tmrUpdate, &QTimer::timeout, this, &frmPagePreview::readArticle);
+    m_templateWatcher = new QFileSystemWatcher(this);
+    connect(m_templateWatcher, &QFileSystemWatcher::fileChanged, this,
+            &frmPagePreview::scheduleUpdate);
+    connect(m_templateWatcher, &QFileSystemWatcher::directoryChanged, this,
+            &frmPagePreview::scheduleUpdate);
     connect(m_webPreview, &QWebEngineView::loadFinished, this, [this](bool) {
         m_shellLoaded = true;
         applyPendingPage();
@@ -245,12 +252,33 @@ void frmPagePreview::readArticle()
     }
 }
 
+void frmPagePreview::watchTemplate(const QString& path)
+{
+    QStringList wanted;
+    if (!path.isEmpty()) {
+        const QFileInfo file(path);
+        wanted << file.absolutePath();
+        if (file.exists())
+            wanted << file.absoluteFilePath();
+    }
+    QStringList watched = m_templateWatcher->files() + m_templateWatcher->directories();
+    std::sort(wanted.begin(), wanted.end());
+    std::sort(watched.begin(), watched.end());
+    if (wanted == watched)
+        return;
+    if (!watched.isEmpty())
+        m_templateWatcher->removePaths(watched);
+    if (!wanted.isEmpty())
+        m_templateWatcher->addPaths(wanted);
+}
+
 void frmPagePreview::mergeArticle(const std::array<QString, 3>& documents)
 {
     ArticleSnapshot article(m_fields, documents);
     setCounts(describeCounts(ArticleCounts::CountArticle(article)));
 
     const QString templatePath = m_vars.document.strHTMLTemplatePath;
+    watchTemplate(templatePath);
     if (templatePath.isEmpty()) {
         showReason(QStringLiteral("テンプレートが選択されていません。"),
                    QStringLiteral("「ファイル」メニューの「テンプレートを開く」(Ctrl+T) で"
@@ -324,18 +352,18 @@ void frmPagePreview::applyPendingPage()
         return;
     m_applying = true;
     const QString html = std::exchange(m_pendingPage, QString());
-    m_webPreview->page()->runJavaScript(
-        m_script + u'(' + DocumentText::javaScriptLiteral(html) + u')',
-        QWebEngineScript::ApplicationWorld,
-        [alive = QPointer<frmPagePreview>(this)](const QVariant&) {
-            if (!alive)
-                return;
-            alive->m_applying = false;
-            if (alive->m_pendingPage.isNull())
-                Q_EMIT alive->updated();
-            else
-                alive->applyPendingPage();
-        });
+    m_webPreview->page()->runJavaScript(m_script + u'(' + DocumentText::javaScriptLiteral(html) +
+                                            u')',
+                                        QWebEngineScript::ApplicationWorld,
+                                        [alive = QPointer<frmPagePreview>(this)](const QVariant&) {
+                                            if (!alive)
+                                                return;
+                                            alive->m_applying = false;
+                                            if (alive->m_pendingPage.isNull())
+                                                Q_EMIT alive->updated();
+                                            else
+                                                alive->applyPendingPage();
+                                        });
 }
 
 void frmPagePreview::setCounts(const QString& text)
@@ -375,15 +403,16 @@ void frmPagePreview::restoreGeometry(SettingsStore& settings, const QWidget& bes
         const QRect main = beside.frameGeometry();
         const int wantedWidth = Twips::toPixels(kDefaultWidthTwips);
         const int rightRoom = available.right() - main.right();
-        const int x = rightRoom >= main.left() - available.left()
-                          ? main.right() + 1
-                          : main.left() - wantedWidth;
+        const int x = rightRoom >= main.left() - available.left() ? main.right() + 1
+                                                                  : main.left() - wantedWidth;
         wanted = QRect(x, main.top(), wantedWidth, std::max(main.height(), 300));
     }
     // Never wholly off the screen, and never larger than it.
     wanted.setSize(wanted.size().boundedTo(available.size()));
-    wanted.moveLeft(std::clamp(wanted.left(), available.left(), available.right() - wanted.width() + 1));
-    wanted.moveTop(std::clamp(wanted.top(), available.top(), available.bottom() - wanted.height() + 1));
+    wanted.moveLeft(
+        std::clamp(wanted.left(), available.left(), available.right() - wanted.width() + 1));
+    wanted.moveTop(
+        std::clamp(wanted.top(), available.top(), available.bottom() - wanted.height() + 1));
     setGeometry(wanted);
 }
 

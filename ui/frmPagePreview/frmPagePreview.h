@@ -8,6 +8,7 @@
 #include <functional>
 
 class ArticleFields;
+class QFileSystemWatcher;
 class QLabel;
 class QStackedWidget;
 class QTimer;
@@ -74,6 +75,9 @@ private:
     void showPage(const QString& html, const QUrl& base);
     void applyPendingPage();
     void setCounts(const QString& text);
+    // Follows the template file as other programs change it: the file, and
+    // its folder for editors that save by replacing the file.
+    void watchTemplate(const QString& path);
 
     basVariables& m_vars;
     ArticleFields& m_fields;
@@ -85,6 +89,7 @@ private:
     QLabel* m_lblReason;
     QLabel* m_lblCounts;
     QTimer* m_tmrUpdate;
+    QFileSystemWatcher* m_templateWatcher;
 
     // Each read of the article; answers of an older read are dropped.
     quint64 m_generation = 0;
