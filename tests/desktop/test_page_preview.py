@@ -67,6 +67,15 @@ class PagePreview(DesktopTestCase):
         self.open_preview(project)
         self.wait_title(r"テンプレートの 3 行目を結合できません。$")
 
+    def test_the_template_file_changed_by_another_program_is_followed(self):
+        project, template = write_preview_project(self.desktop.documents, body=["本文"])
+        self.open_preview(project)
+        self.wait_title(r"本文 2 字")
+        # Moved away: the preview says so; moved back: the page returns.
+        os.rename(template, template + ".moved")
+        self.wait_title(r"テンプレートが見つかりません。$")
+        os.rename(template + ".moved", template)
+        self.wait_title(r"本文 2 字")
 
     def test_an_update_keeps_the_scroll_position(self):
         body = [f"段落 {i} の文章です。" for i in range(200)]
