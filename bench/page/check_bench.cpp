@@ -2,6 +2,8 @@
 // FOLVANE_BENCH_TEMPLATE (made by page_bench_workload). Reports the check's
 // time, the template's throughput, the problems found and the process's
 // peak resident memory.
+#include "PeakResident.h"
+
 #include "page/TemplateCheck.h"
 
 #include <QCoreApplication>
@@ -9,16 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 namespace {
-
-double peakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
-}
 
 void BM_CheckTemplate(benchmark::State& state)
 {

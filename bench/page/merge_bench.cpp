@@ -2,6 +2,8 @@
 // comes from FOLVANE_BENCH_TEMPLATE (made by page_bench_workload); the page
 // is written beside it. Reports the merge time, the template's throughput and
 // the process's peak resident memory.
+#include "PeakResident.h"
+
 #include "page/basExportAsHTML.h"
 
 #include "core/MemoryArticleFields.h"
@@ -11,16 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 namespace {
-
-double peakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
-}
 
 void BM_ExportAsHTML(benchmark::State& state)
 {
