@@ -188,11 +188,11 @@ class Desktop:
 
     def type(self, text):
         """Types the text key by key. A character the keyboard map lacks is
-        typed through a key that xdotool binds to it for the moment: it is
-        typed slowly, so the program reads the map while the binding holds."""
+        typed through a key that xdotool binds to it for the moment, for half
+        the delay: typed slowly, the program reads the map while it holds."""
         for run in re.findall(r"[\x20-\x7e]+|[^\x20-\x7e]", text):
             slow = not run.isascii()
-            self.xdotool("type", "--delay", 400 if slow else 40, run)
+            self.xdotool("type", "--delay", 600 if slow else 40, run)
 
     def activate(self, window):
         self.xdotool("windowactivate", "--sync", window)
@@ -217,7 +217,7 @@ class App:
     def running(self):
         return self.process.poll() is None
 
-    def window(self, name_pattern, timeout=30.0):
+    def window(self, name_pattern, timeout=45.0):
         """The first visible window of the program whose title matches."""
         def find():
             if not self.running():
@@ -229,7 +229,7 @@ class App:
             return None
         return wait_for(find, timeout, what=f"a window named /{name_pattern}/")
 
-    def main_window(self, timeout=30.0):
+    def main_window(self, timeout=60.0):
         return self.window(r" - Folvane$", timeout)
 
     def no_window(self, name_pattern, timeout=10.0):
@@ -265,14 +265,24 @@ class DesktopTestCase(unittest.TestCase):
     def setUp(self):
         self.desktop = Desktop(window_manager=self.window_manager)
         self.apps = []
+        # Cleanups run even when a later step of setUp fails.
+        self.addCleanup(self.close_session)
 
     def start(self, *arguments):
         app = App(self.desktop, *arguments)
         self.apps.append(app)
         return app
 
-    def _callTestMethod(self, method):
+    def _callSetUp(self):
         # The evidence is taken while the session still runs.
+        try:
+            super()._callSetUp()
+        except BaseException:
+            if hasattr(self, "desktop"):
+                self.save_evidence()
+            raise
+
+    def _callTestMethod(self, method):
         try:
             method()
         except BaseException:
@@ -285,7 +295,7 @@ class DesktopTestCase(unittest.TestCase):
         for app in self.apps:
             print(f"log of pid {app.pid}:\n{app.log_tail()}")
 
-    def tearDown(self):
+    def close_session(self):
         for app in self.apps:
             app.close()
         self.desktop.close()

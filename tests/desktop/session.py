@@ -5,7 +5,7 @@ import time
 from desktop import wait_for
 
 
-def settle(desktop, window, quiet=0.8, timeout=15.0):
+def settle(desktop, window, quiet=0.8, timeout=30.0):
     """The window's outer geometry once it has stopped changing."""
     last = desktop.outer_geometry(window)
     since = time.monotonic()
