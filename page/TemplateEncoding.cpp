@@ -1,6 +1,9 @@
 #include "TemplateEncoding.h"
 
+#include "platform/TextFile.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -84,4 +87,19 @@ std::optional<TextEncoding> DetectTemplateEncoding(const QString& path)
         if (nonAscii && !isValidUtf8(bytes))
             return TextEncoding::Cp932;
     }
+}
+
+std::unique_ptr<TextLineReader> OpenTemplate(const QString& path)
+{
+    // Only an ordinary file ends: a pipe would block the reader and a device
+    // such as /dev/zero would feed it for ever.
+    if (!QFileInfo(path).isFile())
+        return nullptr;
+    const std::optional<TextEncoding> encoding = DetectTemplateEncoding(path);
+    if (!encoding)
+        return nullptr;
+    auto reader = std::make_unique<TextLineReader>(*encoding);
+    if (!reader->open(path))
+        return nullptr;
+    return reader;
 }

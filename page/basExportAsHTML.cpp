@@ -1,12 +1,12 @@
 #include "basExportAsHTML.h"
 
+#include "TemplateCache.h"
 #include "TemplateEncoding.h"
 #include "TemplatePlaceholders.h"
 #include "basTransformHTML.h"
 
 #include "platform/TextFile.h"
 
-#include <QFileInfo>
 
 #include <array>
 #include <optional>
@@ -114,6 +114,32 @@ void mergeLine(const QString& line, const PlaceholderTable& sorted, int count, M
     endsLine = tailLength > 0;
 }
 
+// One template line into the page; false, with `failure` telling why, when
+// its items overlap or the page cannot take the text.
+bool mergeTemplateLine(const QString& line, qint32 lineNumber, MergeValues& values,
+                       PageOutput& output, QString& merged, MergeFailure& failure)
+{
+    using Kind = MergeFailure::Kind;
+    PlaceholderTable table;
+    const int count = values.recogniser().recognise(line, table);
+    bool written = false;
+    if (count == 0) {
+        written = output.write(line, true);
+    } else {
+        const PlaceholderTable sorted = sortedByPosition(table);
+        if (const auto overlap = findOverlap(sorted, count)) {
+            failure = {Kind::Overlap, lineNumber, describeOverlap(*overlap)};
+            return false;
+        }
+        bool endsLine = false;
+        mergeLine(line, sorted, count, values, merged, endsLine);
+        written = output.write(merged, endsLine);
+    }
+    if (!written)
+        failure = {Kind::PageUnwritable, 0, QString()};
+    return written;
+}
+
 } // namespace
 
 namespace {
@@ -185,17 +211,11 @@ qint32 MergeTemplate(const QString& templatePath, const basVariables& vars, Arti
         return -1;
     };
 
-    // Only an ordinary file ends: a pipe would block the merge and a device
-    // such as /dev/zero would feed it for ever.
-    if (!QFileInfo(templatePath).isFile())
+    const std::unique_ptr<TextLineReader> opened = OpenTemplate(templatePath);
+    if (!opened)
         return fail(Kind::TemplateUnreadable);
-    const std::optional<TextEncoding> encoding = DetectTemplateEncoding(templatePath);
-    if (!encoding)
-        return fail(Kind::TemplateUnreadable);
-    TextLineReader reader(*encoding);
-    if (!reader.open(templatePath))
-        return fail(Kind::TemplateUnreadable);
-    if (!output.start(*encoding, reader.hadByteOrderMark()))
+    TextLineReader& reader = *opened;
+    if (!output.start(reader.encoding(), reader.hadByteOrderMark()))
         return fail(Kind::PageUnwritable);
 
     MergeValues values(vars, fields);
@@ -206,32 +226,46 @@ qint32 MergeTemplate(const QString& templatePath, const basVariables& vars, Arti
         if (!reader.readLine(line))
             return fail(Kind::TemplateUnreadable, linesRead + 1);
         ++linesRead;
-        PlaceholderTable table;
-        const int count = values.recogniser().recognise(line, table);
-        bool written = false;
-        if (count == 0) {
-            written = output.write(line, true);
-        } else {
-            const PlaceholderTable sorted = sortedByPosition(table);
-            if (const auto overlap = findOverlap(sorted, count))
-                return fail(Kind::Overlap, linesRead, describeOverlap(*overlap));
-            bool endsLine = false;
-            mergeLine(line, sorted, count, values, merged, endsLine);
-            written = output.write(merged, endsLine);
-        }
-        if (!written)
-            return fail(Kind::PageUnwritable);
+        if (!mergeTemplateLine(line, linesRead, values, output, merged, failure))
+            return -1;
     }
     if (reader.hasError())
         return fail(Kind::TemplateUnreadable, linesRead + 1);
     return linesRead;
 }
 
-qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
-                    ArticleFields& fields, MergeFailure& failure)
+qint32 MergeTemplate(const PreparedTemplate& prepared, const basVariables& vars,
+                     ArticleFields& fields, PageOutput& output, MergeFailure& failure)
+{
+    using Kind = MergeFailure::Kind;
+    failure = MergeFailure();
+    if (!output.start(prepared.encoding, prepared.byteOrderMark)) {
+        failure = {Kind::PageUnwritable, 0, QString()};
+        return -1;
+    }
+    MergeValues values(vars, fields);
+    qint32 linesRead = 0;
+    QString merged;
+    for (const QString& line : prepared.lines) {
+        ++linesRead;
+        if (!mergeTemplateLine(line, linesRead, values, output, merged, failure))
+            return -1;
+    }
+    if (prepared.failedLine) {
+        failure = {Kind::TemplateUnreadable, *prepared.failedLine, QString()};
+        return -1;
+    }
+    return linesRead;
+}
+
+namespace {
+
+// Writes the page that `merge` makes into the page file.
+template <typename Merge>
+qint32 exportPage(const QString& pagePath, MergeFailure& failure, Merge merge)
 {
     PageFileOutput output(pagePath);
-    const qint32 linesRead = MergeTemplate(templatePath, vars, fields, output, failure);
+    const qint32 linesRead = merge(output);
     if (linesRead < 0)
         return -1;
     if (!output.commit()) {
@@ -239,6 +273,24 @@ qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const 
         return -1;
     }
     return linesRead;
+}
+
+} // namespace
+
+qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
+                    ArticleFields& fields, MergeFailure& failure)
+{
+    return exportPage(pagePath, failure, [&](PageOutput& output) {
+        return MergeTemplate(templatePath, vars, fields, output, failure);
+    });
+}
+
+qint32 ExportAsHTML(const PreparedTemplate& prepared, const QString& pagePath,
+                    const basVariables& vars, ArticleFields& fields, MergeFailure& failure)
+{
+    return exportPage(pagePath, failure, [&](PageOutput& output) {
+        return MergeTemplate(prepared, vars, fields, output, failure);
+    });
 }
 
 std::optional<MergedPage> MergePage(const QString& templatePath, const basVariables& vars,

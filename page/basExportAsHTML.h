@@ -9,6 +9,8 @@
 
 #include <optional>
 
+struct PreparedTemplate;
+
 // The page merge: copies the HTML template line by line into the page and
 // writes the article's values in place of the section placeholders.
 namespace basExportAsHTML {
@@ -69,6 +71,15 @@ public:
 // lines read, or -1 with `failure` telling why.
 qint32 MergeTemplate(const QString& templatePath, const basVariables& vars, ArticleFields& fields,
                      PageOutput& output, MergeFailure& failure);
+
+// MergeTemplate over a template read beforehand (see TemplateCache): the
+// same page, and the same failures, as reading the template now.
+qint32 MergeTemplate(const PreparedTemplate& prepared, const basVariables& vars,
+                     ArticleFields& fields, PageOutput& output, MergeFailure& failure);
+
+// ExportAsHTML over a template read beforehand.
+qint32 ExportAsHTML(const PreparedTemplate& prepared, const QString& pagePath,
+                    const basVariables& vars, ArticleFields& fields, MergeFailure& failure);
 
 // A whole page held in memory, exactly as ExportAsHTML writes it.
 struct MergedPage {

@@ -30,6 +30,7 @@ public:
     bool readRawLine(QByteArray& line);
 
     bool hasError() const { return m_error; }
+    TextEncoding encoding() const { return m_encoding; }
     // True when a UTF-8 reader skipped a byte-order mark at the start.
     bool hadByteOrderMark() const { return m_hadBom; }
 

@@ -2,6 +2,8 @@
 
 #include "PageBuild.h"
 
+#include "page/TemplateCache.h"
+
 #include <QFuture>
 #include <QList>
 #include <QThread>
@@ -20,13 +22,17 @@ void printLine(std::FILE* stream, const QString& line)
 
 int RunBuild(const BuildOptions& options, std::FILE* out, std::FILE* err)
 {
+    // A template shared by many projects is read once.
+    TemplateCache templates;
     QThreadPool pool;
     pool.setMaxThreadCount(options.jobs > 0 ? options.jobs : QThread::idealThreadCount());
 
     QList<QFuture<PageBuildResult>> builds;
     builds.reserve(options.projects.size());
     for (const QString& project : options.projects)
-        builds << QtConcurrent::run(&pool, BuildProjectPage, project, options);
+        builds << QtConcurrent::run(&pool, [&options, &templates, project] {
+            return BuildProjectPage(project, options, templates);
+        });
 
     // Reported in the order the projects were given, each as soon as it and
     // the ones before it are done.

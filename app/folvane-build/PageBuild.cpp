@@ -87,7 +87,8 @@ bool OpenProjectForBuild(const QString& project, basVariables& vars, MemoryArtic
     return true;
 }
 
-PageBuildResult BuildProjectPage(const QString& project, const BuildOptions& options)
+PageBuildResult BuildProjectPage(const QString& project, const BuildOptions& options,
+                                 TemplateCache& templates)
 {
     PageBuildResult result;
     result.project = project;
@@ -120,7 +121,11 @@ PageBuildResult BuildProjectPage(const QString& project, const BuildOptions& opt
 
     MakeHTMLPageTitle(vars, fields);
     basExportAsHTML::MergeFailure failure;
-    if (basExportAsHTML::ExportAsHTML(templatePath, result.page, vars, fields, failure) < 0)
+    const std::shared_ptr<const PreparedTemplate> prepared = templates.get(templatePath);
+    if (!prepared)
+        failure.kind = basExportAsHTML::MergeFailure::Kind::TemplateUnreadable;
+    if (!prepared ||
+        basExportAsHTML::ExportAsHTML(*prepared, result.page, vars, fields, failure) < 0)
         return fail(mergeFailureReason(failure, templatePath, result.page));
     result.built = true;
     return result;

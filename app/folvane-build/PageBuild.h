@@ -4,6 +4,7 @@
 
 #include "core/MemoryArticleFields.h"
 #include "core/basVariables.h"
+#include "page/TemplateCache.h"
 
 #include <QString>
 
@@ -17,8 +18,10 @@ struct PageBuildResult {
 
 // Reads the project as the main window opens it and merges its article into
 // the template, exactly as "HTMLページ作成" does: the same page, byte for
-// byte. Uses nothing shared, so several may run at the same time.
-PageBuildResult BuildProjectPage(const QString& project, const BuildOptions& options);
+// byte. The template comes from `templates`, read there once for every page
+// that uses it; several may run at the same time.
+PageBuildResult BuildProjectPage(const QString& project, const BuildOptions& options,
+                                 TemplateCache& templates);
 
 // Reads the project as the main window opens it: its document into `vars`,
 // its article into `fields`. False, with the reason in one line, when it

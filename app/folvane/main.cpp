@@ -22,7 +22,9 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -118,16 +120,18 @@ int main(int argc, char** argv)
                          RecoveryCopies::DefaultFolder()};
     basVariables vars;
 
-    // The editors start loading while the splash window is up.
+    // The splash goes up first; the window and its editors are built while
+    // it is on the screen, and it stays there one second in all.
+    auto splash = std::make_unique<frmSplash>();
+    splash->showAndPaint();
+    QElapsedTimer splashShown;
+    splashShown.start();
     frmMain window(vars, services);
     messages.setParent(&window);
     dialogs.setParent(&window);
-    {
-        frmSplash splash;
-        splash.show();
-        splash.raise();
-        waitWhileProcessingEvents(kSplashMilliseconds);
-    }
+    waitWhileProcessingEvents(
+        std::max<int>(0, kSplashMilliseconds - static_cast<int>(splashShown.elapsed())));
+    splash.reset();
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

@@ -2,10 +2,12 @@
 # folvane-build rebuilding 1,000 article pages (each body about 40 paragraphs
 # of Japanese text, one shared template with the eleven placeholders) against
 # Hugo building the same 1,000 articles with an equivalent layout, side by
-# side. Target: folvane-build takes at most half Hugo's time.
+# side. Target: folvane-build takes at most a quarter of Hugo's time.
 #
 #   bench/page/run-build-bench.sh            builds in build/bench (Release)
 #   BUILD_DIR=build/x COUNT=1000 RUNS=3 bench/page/run-build-bench.sh
+#   JOBS=1 bench/page/run-build-bench.sh     folvane-build --jobs 1
+#   FOLVANE_BUILD=/saved/folvane-build ...   another folvane-build, to compare
 #
 # Hugo comes from the Debian package "hugo", installed here when missing; it
 # is a benchmark tool only, not something Folvane needs.
@@ -26,6 +28,10 @@ fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build_dir" --target folvane-build page_bench_workload >/dev/null
 
+folvane_build=${FOLVANE_BUILD:-$build_dir/app/folvane-build/folvane-build}
+jobs=()
+if [[ -n ${JOBS:-} ]]; then jobs=(--jobs "$JOBS"); fi
+
 if [[ ! -d "$work/projects" ]]; then
     rm -rf "$work"
     "$build_dir/bench/page/page_bench_workload" site "$work" "$count"
@@ -42,7 +48,7 @@ min() { printf '%s\n' "$@" | sort -g | head -1; }
 
 build_pages() {
     rm -rf "$work/pages" && mkdir "$work/pages"
-    "$build_dir/app/folvane-build/folvane-build" --quiet "$work"/projects/*.fvp
+    "$folvane_build" --quiet "${jobs[@]}" "$work"/projects/*.fvp
 }
 build_hugo() {
     rm -rf "$work/hugo-out"
@@ -65,15 +71,15 @@ ratio=$(awk -v a="$folvane_best" -v b="$hugo_best" 'BEGIN { printf "%.2f\n", a /
 echo "articles:                  $count ($(du -sh "$work/projects" | cut -f1) of projects)"
 echo "folvane-build (best of $runs): ${folvane_best} s   runs: ${folvane_times[*]}   pages: $pages"
 echo "hugo $(hugo version | awk '{ print $2 }') (best of $runs):  ${hugo_best} s   runs: ${hugo_times[*]}   pages: $hugo_pages"
-echo "ratio folvane-build/hugo:  ${ratio}   (target: at most 0.5)"
+echo "ratio folvane-build/hugo:  ${ratio}   (target: at most 0.25)"
 
 status=0
 if ((pages != count || hugo_pages != count)); then
     echo "FAIL: expected $count pages from each" >&2
     status=1
 fi
-if awk -v r="$ratio" 'BEGIN { exit !(r > 0.5) }'; then
-    echo "FAIL: folvane-build takes more than half Hugo's time" >&2
+if awk -v r="$ratio" 'BEGIN { exit !(r > 0.25) }'; then
+    echo "FAIL: folvane-build takes more than a quarter of Hugo's time" >&2
     status=1
 fi
 exit $status

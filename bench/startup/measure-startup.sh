@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Measures how long folvane takes from launch to a shown main window (the one
-# second splash included) and the resident memory of the program and its web
-# engine processes once it is up, in a real X server (Xvfb).
+# Measures how long folvane takes from launch to its splash window on the
+# screen and to a shown main window (the one second splash included), and the
+# memory of the program and its web engine processes once it is up, as their
+# proportional set size (shared pages counted once, split between the
+# processes that share them), in a real X server (Xvfb).
 #   measure-startup.sh [FOLVANE_BINARY] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -20,26 +22,39 @@ start=$(date +%s%N)
 "$BINARY" "$PROJECT" >/dev/null 2>&1 &
 pid=$!
 deadline=$((start + 60000000000))
+splash=
+# The splash has no caption: it is the first visible window of the program.
 while ! xdotool search --onlyvisible --name ' - Folvane$' >/dev/null 2>&1; do
+    if [[ -z $splash ]] && xdotool search --onlyvisible --classname '^folvane$' >/dev/null 2>&1; then
+        splash=$(date +%s%N)
+    fi
     if ! kill -0 "$pid" 2>/dev/null || (( $(date +%s%N) > deadline )); then
         echo "folvane did not show its window" >&2
         kill "$pid" 2>/dev/null
         exit 1
     fi
-    sleep 0.02
+    sleep 0.01
 done
 ready=$(date +%s%N)
+splash=${splash:-$ready}
 sleep 2
-# The program and every process it started (the web engine's).
-pids=$(pgrep -g "$(ps -o pgid= "$pid" | tr -d ' ')" || echo "$pid")
-rss=0
-for p in $pids; do
-    kb=$(awk '/^VmRSS/ {print $2}' "/proc/$p/status" 2>/dev/null || echo 0)
-    rss=$((rss + ${kb:-0}))
+# The program and every process it started (the web engine's), however deep.
+descendants() {
+    local child
+    for child in $(pgrep -P "$1"); do
+        echo "$child"
+        descendants "$child"
+    done
+}
+pss_of() { awk '/^Pss:/ {print $2}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
+own=$(pss_of "$pid")
+total=0
+for p in "$pid" $(descendants "$pid"); do
+    kb=$(pss_of "$p")
+    total=$((total + ${kb:-0}))
 done
-own=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
 kill "$pid"; wait "$pid" 2>/dev/null
-echo "$(( (ready - start) / 1000000 )) $own $rss"
+echo "$(( (ready - start) / 1000000 )) $(( (splash - start) / 1000000 )) ${own:-0} $total"
 RUN
 chmod +x "$work/one-run.sh"
 
@@ -47,6 +62,7 @@ for i in $(seq 1 "$runs"); do
     HOME="$work/home-$i" BINARY="$binary" PROJECT="$work/bench.fvp" \
         xvfb-run -a -s "-screen 0 1280x900x24" "$work/one-run.sh"
 done >"$work/runs"
-sort -n -k1,1 "$work/runs" | awk '{ms[NR]=$1; own+=$2; all+=$3}
-    END {printf "start-up to shown window: median %d ms (min %d, max %d) over %d runs\n", ms[int((NR+1)/2)], ms[1], ms[NR], NR;
-         printf "resident memory after start: folvane %.0f MB, with web engine processes %.0f MB\n", own/NR/1024, all/NR/1024}'
+median() { sort -n | awk '{v[NR]=$1} END {printf "median %d ms (min %d, max %d)", v[int((NR+1)/2)], v[1], v[NR]}'; }
+echo "splash on the screen: $(cut -d' ' -f2 "$work/runs" | median) over $runs runs"
+echo "main window shown:    $(cut -d' ' -f1 "$work/runs" | median) over $runs runs"
+awk '{own+=$3; all+=$4} END {printf "memory after start (PSS): folvane %.0f MB, with web engine processes %.0f MB\n", own/NR/1024, all/NR/1024}' "$work/runs"

@@ -10,6 +10,10 @@ class frmSplash : public QWidget {
 public:
     explicit frmSplash(QWidget* parent = nullptr);
 
+    // Shows the window and returns once it is on the screen and painted, so
+    // that it stays visible while the caller keeps the event loop busy.
+    void showAndPaint();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
