@@ -406,10 +406,18 @@ TEST_F(FolvaneBuild, CheckReportsEachProblemAsFileLineMessageAndWritesNoPage)
         templatePath + QStringLiteral(":7: この行でHTMLページの作成が失敗します。"
                                       "セクション「画像1」と「画像2」が同じ名前なので、"
                                       "プレースホルダー [画像1] が重なっています。");
-    const QString formerPlaceholder =
-        lookAlike.arg(templatePath, QStringLiteral("7"), QStringLiteral("[画像2]"),
-                      QStringLiteral("変更前のセクション名"), QStringLiteral("画像2"),
-                      QStringLiteral("[画像1]"));
+    const QString formerPlaceholder = lookAlike.arg(
+        templatePath, QStringLiteral("7"), QStringLiteral("[画像2]"),
+        QStringLiteral("変更前のセクション名"), QStringLiteral("画像2"), QStringLiteral("[画像1]"));
+
+    // What the template with the two typos gives.
+    const QStringList typoLines = {
+        lookAlike.arg(typos, QStringLiteral("3"), QStringLiteral("[本分]"),
+                      QStringLiteral("一文字違い"), QStringLiteral("本文"),
+                      QStringLiteral("[本文]")),
+        lookAlike.arg(typos, QStringLiteral("4"), QStringLiteral("［日付］"),
+                      QStringLiteral("全角の括弧"), QStringLiteral("日付"),
+                      QStringLiteral("[日付]"))};
 
     struct CheckRun {
         const char* name;
@@ -426,13 +434,8 @@ TEST_F(FolvaneBuild, CheckReportsEachProblemAsFileLineMessageAndWritesNoPage)
         {"a shared template is reported once",
          {good, sharesTypos, alsoSharesTypos},
          1,
-         {lookAlike.arg(typos, QStringLiteral("3"), QStringLiteral("[本分]"),
-                        QStringLiteral("一文字違い"), QStringLiteral("本文"),
-                        QStringLiteral("[本文]")),
-          lookAlike.arg(typos, QStringLiteral("4"), QStringLiteral("［日付］"),
-                        QStringLiteral("全角の括弧"), QStringLiteral("日付"),
-                        QStringLiteral("[日付]")),
-          QStringLiteral("確認 3 件、問題のあるプロジェクト 2 件、問題 2 件")},
+         typoLines +
+             QStringList{QStringLiteral("確認 3 件、問題のあるプロジェクト 2 件、問題 2 件")},
          {}},
         {"a failing line",
          {duplicateNames},
@@ -443,13 +446,8 @@ TEST_F(FolvaneBuild, CheckReportsEachProblemAsFileLineMessageAndWritesNoPage)
         {"--template replaces each project's template",
          {QStringLiteral("--check"), QStringLiteral("--template=") + typos, good},
          1,
-         {lookAlike.arg(typos, QStringLiteral("3"), QStringLiteral("[本分]"),
-                        QStringLiteral("一文字違い"), QStringLiteral("本文"),
-                        QStringLiteral("[本文]")),
-          lookAlike.arg(typos, QStringLiteral("4"), QStringLiteral("［日付］"),
-                        QStringLiteral("全角の括弧"), QStringLiteral("日付"),
-                        QStringLiteral("[日付]")),
-          QStringLiteral("確認 1 件、問題のあるプロジェクト 1 件、問題 2 件")},
+         typoLines +
+             QStringList{QStringLiteral("確認 1 件、問題のあるプロジェクト 1 件、問題 2 件")},
          {}},
         {"a missing template and a missing project",
          {QStringLiteral("--template"), dir.path(QStringLiteral("gone.html")), good,
