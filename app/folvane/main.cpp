@@ -7,6 +7,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
+#include "platform/WebEngineStartup.h"
 #include "ui/frmMain/frmMain.h"
 #include "ui/frmSplash/frmSplash.h"
 
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -56,13 +56,6 @@ bool answerInformationRequest(int argc, char** argv)
         return true;
     }
     return false;
-}
-
-// The web engine's sandbox cannot run as root.
-void allowWebEngineAsRoot()
-{
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 void loadJapaneseTranslations(QApplication& app)
@@ -96,8 +89,7 @@ int main(int argc, char** argv)
 {
     if (answerInformationRequest(argc, argv))
         return 0;
-    allowWebEngineAsRoot();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareWebEngine();
     QApplication app(argc, argv);
     const QString programName =
         QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();

@@ -11,6 +11,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
+#include "platform/WebEngineStartup.h"
 #include "platform/editor/RichTextEditor.h"
 #include "ui/frmMain/RecoveryCopyKeeper.h"
 #include "ui/frmMain/frmMain.h"
@@ -188,7 +189,7 @@ BENCHMARK(BM_TimedCopyAfterBodyEdit)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareWebEngine();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     benchmark::Initialize(&argc, argv);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 
 using namespace EditorHarness;
@@ -42,6 +43,35 @@ TEST(EditorRobustness, AHungPageRaisesTimeoutAndACrashedOneIsRestored)
     EXPECT_EQ(editor->DocumentHTML(), kept);
     editor->setDocumentHTML(QStringLiteral("<p>after</p>"));
     EXPECT_EQ(bodyOf(editor->DocumentHTML()), QString(CRLF + "<P>after</P>"));
+}
+
+TEST(EditorRobustness, ThreeEditorsShareOneRendererAndAllComeBackAfterItCrashes)
+{
+    std::array<std::unique_ptr<RichTextEditor>, 3> editors;
+    std::array<QString, 3> kept;
+    for (std::size_t i = 0; i < editors.size(); ++i) {
+        editors[i] = makeShownEditor();
+        editors[i]->setDocumentHTML(QStringLiteral("<p>editor %1</p>").arg(i));
+        kept[i] = editors[i]->DocumentHTML();
+    }
+    const qint64 renderer = editors[0]->page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    for (const auto& editor : editors)
+        EXPECT_EQ(editor->page()->renderProcessPid(), renderer);
+
+    ::kill(pid_t(renderer), SIGKILL);
+    for (std::size_t i = 0; i < editors.size(); ++i) {
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const qint64 pid = editors[i]->page()->renderProcessPid();
+                return pid > 0 && pid != renderer && editors[i]->isReady();
+            },
+            10000));
+        EXPECT_EQ(editors[i]->DocumentHTML(), kept[i]);
+    }
+    editors[1]->setDocumentHTML(QStringLiteral("<p>after</p>"));
+    EXPECT_EQ(bodyOf(editors[1]->DocumentHTML()), QString(CRLF + "<P>after</P>"));
+    EXPECT_EQ(editors[2]->page()->renderProcessPid(), editors[0]->page()->renderProcessPid());
 }
 
 TEST(EditorRobustness, AFailingRuntimeCallRaisesInsteadOfHanging)

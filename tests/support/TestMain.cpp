@@ -1,5 +1,7 @@
 // The main of every test binary: a QApplication (real windows run under the
 // offscreen platform) with the program's locale, then GoogleTest.
+#include "platform/WebEngineStartup.h"
+
 #include <QApplication>
 #include <QLocale>
 
@@ -7,7 +9,7 @@
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareWebEngine();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     ::testing::InitGoogleTest(&argc, argv);

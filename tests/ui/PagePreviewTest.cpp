@@ -98,6 +98,16 @@ TEST_F(PagePreview, OpensFromTheViewMenuToolbarAndF5)
     QTest::mouseClick(window->mainToolbarButtons().back().button, Qt::LeftButton);
     EXPECT_TRUE(preview()->isVisible());
     EXPECT_TRUE(item->isChecked());
+    // The template's page runs in a renderer of its own; the three editors
+    // share one.
+    const qint64 editors = window->editor(1)->page()->renderProcessPid();
+    EXPECT_GT(editors, 0);
+    EXPECT_EQ(window->editor(2)->page()->renderProcessPid(), editors);
+    EXPECT_EQ(window->editor(3)->page()->renderProcessPid(), editors);
+    const qint64 page = preview()->webPreview()->page()->renderProcessPid();
+    EXPECT_GT(page, 0);
+    EXPECT_NE(page, editors);
+
     preview()->close();
     EXPECT_FALSE(item->isChecked()) << "the close box unchecks the item";
 }

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
@@ -48,7 +49,10 @@ constexpr ArticlePart kParts[] = {ArticlePart::Header, ArticlePart::Body, Articl
 // Its only page loads are the ones the window asks for.
 class PreviewPage : public QWebEnginePage {
 public:
-    PreviewPage(Shell& shell, QObject* parent) : QWebEnginePage(parent), m_shell(shell) {}
+    PreviewPage(Shell& shell, QWebEngineProfile* profile, QObject* parent)
+        : QWebEnginePage(profile, parent), m_shell(shell)
+    {
+    }
 
     // Lets the next main-frame load through: the window's own.
     void expectLoad() { m_expectingLoad = true; }
@@ -76,7 +80,7 @@ protected:
     // A link that asks for a new window (target="_blank") opens in the browser too.
     QWebEnginePage* createWindow(WebWindowType) override
     {
-        auto* relay = new QWebEnginePage(this);
+        auto* relay = new QWebEnginePage(profile(), this);
         connect(relay, &QWebEnginePage::urlChanged, this, [this, relay](const QUrl& url) {
             if (url.isEmpty())
                 return;
@@ -163,7 +167,11 @@ frmPagePreview::frmPagePreview(basVariables& vars, ArticleFields& fields, Shell&
     setWindowTitle(kCaption);
 
     m_webPreview = WindowKit::named(new QWebEngineView(this), "webPreview");
-    m_previewPage = new PreviewPage(shell, m_webPreview);
+    // A profile of its own (kept in memory) gives the template's page its own
+    // renderer process: the editors share one, and whatever the template's
+    // scripts do cannot hold them up.
+    m_previewProfile = new QWebEngineProfile(this);
+    m_previewPage = new PreviewPage(shell, m_previewProfile, m_webPreview);
     m_webPreview->setPage(m_previewPage);
     m_webPreview->setContextMenuPolicy(Qt::NoContextMenu);
     m_lblReason = WindowKit::named(new QLabel(this), "lblReason");
@@ -202,7 +210,11 @@ frmPagePreview::frmPagePreview(basVariables& vars, ArticleFields& fields, Shell&
     });
 }
 
-frmPagePreview::~frmPagePreview() = default;
+frmPagePreview::~frmPagePreview()
+{
+    // The page goes before the profile it belongs to.
+    delete m_webPreview;
+}
 
 void frmPagePreview::scheduleUpdate()
 {

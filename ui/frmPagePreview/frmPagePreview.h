@@ -12,6 +12,7 @@ class QFileSystemWatcher;
 class QLabel;
 class QStackedWidget;
 class QTimer;
+class QWebEngineProfile;
 class QWebEngineView;
 class PreviewPage;
 class SettingsStore;
@@ -85,6 +86,7 @@ private:
 
     QStackedWidget* m_stack;
     QWebEngineView* m_webPreview;
+    QWebEngineProfile* m_previewProfile;
     PreviewPage* m_previewPage;
     QLabel* m_lblReason;
     QLabel* m_lblCounts;

@@ -1,5 +1,6 @@
 // Try the rich-text editor by hand: type, format, link, find, undo, copy, and
 // look at the serialised document and the clipboard's plain text.
+#include "platform/WebEngineStartup.h"
 #include "platform/editor/RichTextEditor.h"
 
 #include <QApplication>
@@ -61,7 +62,7 @@ void run(RichTextEditor& editor, QStatusBar& status, int command,
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareWebEngine();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
 
