@@ -1,9 +1,12 @@
+#include "platform/WebEngineStartup.h"
 #include "platform/editor/RichTextEditor.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocale>
 #include <QSet>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -40,11 +43,15 @@ std::unique_ptr<RichTextEditor> shownEditor()
     return editor;
 }
 
-// Lets the page finish laying out the last document, so that no iteration
-// pays for the one before.
+// Lets the page finish laying out and drawing the last document, as it has
+// long done when a user replaces it, so that no iteration pays for the one
+// before.
 void settle(RichTextEditor& editor)
 {
     editor.ExecCommand(DECMD_SELECTALL);
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Resident memory in kB of a process, from /proc.
@@ -180,7 +187,7 @@ BENCHMARK(BM_GetLargeDocumentAfterEdit)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareWebEngine();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     benchmark::Initialize(&argc, argv);

@@ -190,6 +190,9 @@ struct RichTextEditor::Private {
     quint64 changeCount = 0;
     // The last document the runtime wrote, restored after a renderer crash.
     QString lastKnownHtml;
+    // The generation whose document is being serialised right after its
+    // load, or 0: a load returns before its document is written out.
+    int serialisingGeneration = 0;
 
     void markChanged()
     {
@@ -260,6 +263,7 @@ struct RichTextEditor::Private {
     void startLoad(const QString& html)
     {
         ready = false;
+        serialisingGeneration = 0;
         markChanged();
         injections = 0;
         pendingHtml = html;
@@ -285,6 +289,15 @@ struct RichTextEditor::Private {
                                 if (!guard.expired())
                                     onLoadAnswer(expected, changesAtStart, answer);
                             });
+        // The loaded document is written out by a script of its own, asked
+        // for at once so that it runs before the engine lays the document
+        // out: the load returns as soon as the document is in place, and a
+        // later get finds the serialised form waiting.
+        page->runJavaScript(QStringLiteral("window.folvaneEditor.documentHTML()"), kRuntimeWorld,
+                            [this, expected, changesAtStart, guard](const QVariant& html) {
+                                if (!guard.expired())
+                                    onLoadedDocumentSerialised(expected, changesAtStart, html);
+                            });
     }
 
     void onLoadAnswer(int expected, quint64 changesAtStart, const QVariant& answer)
@@ -299,23 +312,38 @@ struct RichTextEditor::Private {
             return;
         }
         const QVariantMap result = answer.toMap();
-        const QVariant html = result.value(QStringLiteral("html"));
         // An older document answered.
         if (result.value(QStringLiteral("generation")).toInt() != expected ||
-            html.typeId() != QMetaType::QString)
+            !result.value(QStringLiteral("loaded")).toBool())
             return;
         if (!result.value(QStringLiteral("channel")).toBool()) {
             page->runJavaScript(channelSource +
                                     QStringLiteral("\n;window.folvaneEditor.connectChannel();"),
                                 kRuntimeWorld);
         }
-        rememberDocument(DocumentText::finishSerialisedHtml(html.toString()), changesAtStart);
+        // Loading the same HTML again gives the same document, so it serves
+        // a renderer crash until the serialised form arrives.
+        lastKnownHtml = pendingHtml;
         pendingHtml.clear();
         recoveries = 0;
         page->history()->clear();
         ready = true;
+        serialisingGeneration = expected;
         wakeWaiters();
     }
+
+    void onLoadedDocumentSerialised(int expected, quint64 changesAtStart, const QVariant& html)
+    {
+        // Only the answer that follows a successful load of this generation.
+        if (serialisingGeneration != expected)
+            return;
+        serialisingGeneration = 0;
+        if (html.typeId() == QMetaType::QString)
+            rememberDocument(DocumentText::finishSerialisedHtml(html.toString()), changesAtStart);
+        wakeWaiters();
+    }
+
+    bool serialising() const { return serialisingGeneration != 0; }
 
     void injectRuntime(int expected)
     {
@@ -334,6 +362,7 @@ struct RichTextEditor::Private {
     {
         ++rendererLosses;
         ready = false;
+        serialisingGeneration = 0;
         markChanged();
         wakeWaiters();
         if (recoveries >= kMaxRecoveries)
@@ -485,6 +514,8 @@ RichTextEditor::~RichTextEditor() = default;
 QString RichTextEditor::DocumentHTML()
 {
     d->waitUntilReady();
+    if (!d->spinUntil([this] { return !d->serialising(); }))
+        throw EditorTimeout("the rich-text editor did not write its document in time");
     if (d->cachedHtml)
         return *d->cachedHtml;
     const quint64 changesAtStart = d->changeCount;
@@ -501,8 +532,9 @@ void RichTextEditor::requestDocumentHTML(std::function<void(const QString&)> don
         done(*d->cachedHtml);
         return;
     }
-    // A document being replaced is asked for once it is in place.
-    if (!d->ready) {
+    // A document being replaced is asked for once it is in place and
+    // written out.
+    if (!d->ready || d->serialising()) {
         QTimer::singleShot(kRequestRetry, this,
                            [this, done = std::move(done)] { requestDocumentHTML(done); });
         return;

@@ -586,9 +586,8 @@
     }
 
     window.folvaneEditor = {
-        // Replaces the document by the given HTML and returns its serialised
-        // form. Answers with the generation only when this document is not
-        // the one the caller loads.
+        // Replaces the document by the given HTML. Answers with the
+        // generation only when this document is not the one the caller loads.
         load(expected, html) {
             if (expected !== generation)
                 return { generation: generation };
@@ -605,7 +604,7 @@
                 if (document.hasFocus())
                     requestAnimationFrame(placeCaret);
             }
-            return { generation: generation, html: serialiseDocument(), channel: connectChannel() };
+            return { generation: generation, loaded: true, channel: connectChannel() };
         },
 
         documentHTML() {
