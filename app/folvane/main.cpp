@@ -7,7 +7,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
-#include "platform/WebEngineStartup.h"
+#include "platform/editor/WebEngineStartup.h"
 #include "ui/frmMain/frmMain.h"
 #include "ui/frmSplash/frmSplash.h"
 
@@ -89,8 +89,9 @@ int main(int argc, char** argv)
 {
     if (answerInformationRequest(argc, argv))
         return 0;
-    PrepareWebEngine();
+    WebEngineStartup engine;
     QApplication app(argc, argv);
+    engine.applicationCreated();
     const QString programName =
         QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     QCoreApplication::setApplicationName(programName);

@@ -1,4 +1,4 @@
-#include "platform/WebEngineStartup.h"
+#include "platform/editor/WebEngineStartup.h"
 #include "platform/editor/RichTextEditor.h"
 
 #include <QApplication>
@@ -187,8 +187,9 @@ BENCHMARK(BM_GetLargeDocumentAfterEdit)
 
 int main(int argc, char** argv)
 {
-    PrepareWebEngine();
+    WebEngineStartup engine;
     QApplication app(argc, argv);
+    engine.applicationCreated();
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -11,7 +11,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
-#include "platform/WebEngineStartup.h"
+#include "platform/editor/WebEngineStartup.h"
 #include "platform/editor/RichTextEditor.h"
 #include "ui/frmMain/RecoveryCopyKeeper.h"
 #include "ui/frmMain/frmMain.h"
@@ -189,8 +189,9 @@ BENCHMARK(BM_TimedCopyAfterBodyEdit)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    PrepareWebEngine();
+    WebEngineStartup engine;
     QApplication app(argc, argv);
+    engine.applicationCreated();
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     benchmark::Initialize(&argc, argv);
     Program p;

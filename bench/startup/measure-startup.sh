@@ -3,7 +3,8 @@
 # screen and to a shown main window (the one second splash included), and the
 # memory of the program and its web engine processes once it is up, as their
 # proportional set size (shared pages counted once, split between the
-# processes that share them), in a real X server (Xvfb).
+# processes that share them), in a real X server (Xvfb): once with an empty
+# article, once with a body of about 1 MB.
 #   measure-startup.sh [FOLVANE_BINARY] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,6 +16,20 @@ command -v xvfb-run >/dev/null && command -v xdotool >/dev/null ||
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '@FVFolvane\r\n1.0\r\n@FVProjectName\r\nbench\r\n' >"$work/bench.fvp"
+# The article fixture with its body replaced by 4,000 paragraphs of Japanese
+# text and markup (about 1 MB in code page 932).
+python3 - "$root/tests/fixtures/project/article.fvp" "$work/large.fvp" <<'MAKE'
+import re, sys
+project = open(sys.argv[1], 'rb').read().decode('cp932')
+paragraphs = ''.join(
+    '<P>第%d段落：日本語の文章と<B>太字の語句</B>、<A href="http://example.com/%d.html">参照先</A>、'
+    '<FONT color=#ff0000>色付きの文字</FONT>と English words. さらに説明が続きます。</P>\r\n' % (i, i)
+    for i in range(4000))
+body = '<HTML><HEAD>\r\n<TITLE></TITLE></HEAD>\r\n<BODY>\r\n' + paragraphs + '</BODY></HTML>\r\n'
+project = re.sub(r'(@FVBodyStart\r\n).*?(@FVBodyEnd)', lambda m: m.group(1) + body + m.group(2),
+                 project, flags=re.S)
+open(sys.argv[2], 'wb').write(project.encode('cp932'))
+MAKE
 
 cat >"$work/one-run.sh" <<'RUN'
 #!/usr/bin/env bash
@@ -37,7 +52,7 @@ while ! xdotool search --onlyvisible --name ' - Folvane$' >/dev/null 2>&1; do
 done
 ready=$(date +%s%N)
 splash=${splash:-$ready}
-sleep 2
+sleep "$SETTLE"
 # The program and every process it started (the web engine's), however deep.
 descendants() {
     local child
@@ -58,11 +73,24 @@ echo "$(( (ready - start) / 1000000 )) $(( (splash - start) / 1000000 )) ${own:-
 RUN
 chmod +x "$work/one-run.sh"
 
-for i in $(seq 1 "$runs"); do
-    HOME="$work/home-$i" BINARY="$binary" PROJECT="$work/bench.fvp" \
-        xvfb-run -a -s "-screen 0 1280x900x24" "$work/one-run.sh"
-done >"$work/runs"
+# series PROJECT SETTLE_SECONDS OUTPUT
+series() {
+    for i in $(seq 1 "$runs"); do
+        HOME="$work/home-$i" BINARY="$binary" PROJECT="$1" SETTLE="$2" \
+            xvfb-run -a -s "-screen 0 1280x900x24" "$work/one-run.sh"
+    done >"$3"
+}
 median() { sort -n | awk '{v[NR]=$1} END {printf "median %d ms (min %d, max %d)", v[int((NR+1)/2)], v[1], v[NR]}'; }
+memory() {
+    awk -v what="$2" '{own+=$3; all+=$4} END {printf "memory, %s (PSS): folvane %.0f MB, with web engine processes %.0f MB\n", what, own/NR/1024, all/NR/1024}' "$1"
+}
+
+series "$work/bench.fvp" 2 "$work/runs"
 echo "splash on the screen: $(cut -d' ' -f2 "$work/runs" | median) over $runs runs"
 echo "main window shown:    $(cut -d' ' -f1 "$work/runs" | median) over $runs runs"
-awk '{own+=$3; all+=$4} END {printf "memory after start (PSS): folvane %.0f MB, with web engine processes %.0f MB\n", own/NR/1024, all/NR/1024}' "$work/runs"
+memory "$work/runs" "empty article"
+# The large body is laid out after the window shows; the figure is taken once
+# it is drawn.
+series "$work/large.fvp" 5 "$work/large-runs"
+echo "main window shown with a 1 MB body: $(cut -d' ' -f1 "$work/large-runs" | median) over $runs runs"
+memory "$work/large-runs" "1 MB body"

@@ -1,6 +1,6 @@
 // The main of every test binary: a QApplication (real windows run under the
 // offscreen platform) with the program's locale, then GoogleTest.
-#include "platform/WebEngineStartup.h"
+#include "platform/editor/WebEngineStartup.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -9,8 +9,9 @@
 
 int main(int argc, char** argv)
 {
-    PrepareWebEngine();
+    WebEngineStartup engine;
     QApplication app(argc, argv);
+    engine.applicationCreated();
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,6 +1,6 @@
 // Try the rich-text editor by hand: type, format, link, find, undo, copy, and
 // look at the serialised document and the clipboard's plain text.
-#include "platform/WebEngineStartup.h"
+#include "platform/editor/WebEngineStartup.h"
 #include "platform/editor/RichTextEditor.h"
 
 #include <QApplication>
@@ -62,8 +62,9 @@ void run(RichTextEditor& editor, QStatusBar& status, int command,
 
 int main(int argc, char** argv)
 {
-    PrepareWebEngine();
+    WebEngineStartup engine;
     QApplication app(argc, argv);
+    engine.applicationCreated();
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
 
     QWidget window;
