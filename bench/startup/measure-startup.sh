@@ -4,14 +4,15 @@
 # memory of the program and its web engine processes once it is up, as their
 # proportional set size (shared pages counted once, split between the
 # processes that share them), in a real X server (Xvfb): once with an empty
-# article, once with a body of about 1 MB.
+# article, once with a body of about 1 MB. watch-startup.py asks the X server
+# itself every 2 ms, so no helper program's start is counted.
 #   measure-startup.sh [FOLVANE_BINARY] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 binary=${1:-$root/build/release/app/folvane/folvane}
 runs=${2:-5}
-command -v xvfb-run >/dev/null && command -v xdotool >/dev/null ||
-    { echo "needs xvfb-run and xdotool" >&2; exit 2; }
+command -v xvfb-run >/dev/null && command -v python3 >/dev/null ||
+    { echo "needs xvfb-run and python3" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,59 +32,24 @@ project = re.sub(r'(@FVBodyStart\r\n).*?(@FVBodyEnd)', lambda m: m.group(1) + bo
 open(sys.argv[2], 'wb').write(project.encode('cp932'))
 MAKE
 
-cat >"$work/one-run.sh" <<'RUN'
-#!/usr/bin/env bash
-start=$(date +%s%N)
-"$BINARY" "$PROJECT" >/dev/null 2>&1 &
-pid=$!
-deadline=$((start + 60000000000))
-splash=
-# The splash has no caption: it is the first visible window of the program.
-while ! xdotool search --onlyvisible --name ' - Folvane$' >/dev/null 2>&1; do
-    if [[ -z $splash ]] && xdotool search --onlyvisible --classname '^folvane$' >/dev/null 2>&1; then
-        splash=$(date +%s%N)
-    fi
-    if ! kill -0 "$pid" 2>/dev/null || (( $(date +%s%N) > deadline )); then
-        echo "folvane did not show its window" >&2
-        kill "$pid" 2>/dev/null
-        exit 1
-    fi
-    sleep 0.01
-done
-ready=$(date +%s%N)
-splash=${splash:-$ready}
-sleep "$SETTLE"
-# The program and every process it started (the web engine's), however deep.
-descendants() {
-    local child
-    for child in $(pgrep -P "$1"); do
-        echo "$child"
-        descendants "$child"
-    done
-}
-pss_of() { awk '/^Pss:/ {print $2}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
-own=$(pss_of "$pid")
-total=0
-for p in "$pid" $(descendants "$pid"); do
-    kb=$(pss_of "$p")
-    total=$((total + ${kb:-0}))
-done
-kill "$pid"; wait "$pid" 2>/dev/null
-echo "$(( (ready - start) / 1000000 )) $(( (splash - start) / 1000000 )) ${own:-0} $total"
-RUN
-chmod +x "$work/one-run.sh"
-
 # series PROJECT SETTLE_SECONDS OUTPUT
 series() {
     for i in $(seq 1 "$runs"); do
-        HOME="$work/home-$i" BINARY="$binary" PROJECT="$1" SETTLE="$2" \
-            xvfb-run -a -s "-screen 0 1280x900x24" "$work/one-run.sh"
+        HOME="$work/home-$i" xvfb-run -a -s "-screen 0 1280x900x24" \
+            python3 "$root/bench/startup/watch-startup.py" "$binary" "$1" "$2"
     done >"$3"
 }
 median() { sort -n | awk '{v[NR]=$1} END {printf "median %d ms (min %d, max %d)", v[int((NR+1)/2)], v[1], v[NR]}'; }
 memory() {
     awk -v what="$2" '{own+=$3; all+=$4} END {printf "memory, %s (PSS): folvane %.0f MB, with web engine processes %.0f MB\n", what, own/NR/1024, all/NR/1024}' "$1"
 }
+
+# PSS splits a shared page between every process that maps it, so other
+# programs running the web engine make the figures look smaller than alone.
+others=$( (grep -l libQt6WebEngineCore /proc/[0-9]*/maps 2>/dev/null || true) | wc -l)
+if ((others > 0)); then
+    echo "note: $others other processes map the web engine; the PSS figures are lower than alone"
+fi
 
 series "$work/bench.fvp" 2 "$work/runs"
 echo "splash on the screen: $(cut -d' ' -f2 "$work/runs" | median) over $runs runs"
