@@ -193,11 +193,15 @@ struct RichTextEditor::Private {
     // The generation whose document is being serialised right after its
     // load, or 0: a load returns before its document is written out.
     int serialisingGeneration = 0;
+    // A fresh empty document that nobody has touched since: another empty
+    // document would be the same page, so it is kept instead of reloaded.
+    bool untouchedBlank = false;
 
     void markChanged()
     {
         ++changeCount;
         cachedHtml.reset();
+        untouchedBlank = false;
     }
 
     void rememberDocument(const QString& html, quint64 changeCountAtStart)
@@ -324,6 +328,7 @@ struct RichTextEditor::Private {
         // Loading the same HTML again gives the same document, so it serves
         // a renderer crash until the serialised form arrives.
         lastKnownHtml = pendingHtml;
+        untouchedBlank = pendingHtml.isEmpty();
         pendingHtml.clear();
         recoveries = 0;
         page->history()->clear();
@@ -554,6 +559,8 @@ void RichTextEditor::requestDocumentHTML(std::function<void(const QString&)> don
 
 void RichTextEditor::setDocumentHTML(const QString& html)
 {
+    if (html.isEmpty() && d->ready && d->untouchedBlank)
+        return;
     d->startLoad(html);
     d->waitUntilReady();
 }
@@ -565,6 +572,8 @@ void RichTextEditor::NewDocument()
 
 void RichTextEditor::ExecCommand(int command, const QVariant& argument)
 {
+    // Even a command that changes nothing may move the selection.
+    d->untouchedBlank = false;
     const QString engineCommand = engineCommandName(command);
     if (!engineCommand.isEmpty()) {
         d->exec(engineCommand);

@@ -2,6 +2,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
 
 using namespace EditorHarness;
 
@@ -175,6 +178,39 @@ TEST_F(Commands, UndoDoesNotReachBehindASetDocument)
     editor().setDocumentHTML(QStringLiteral("<p>second</p>"));
     editor().ExecCommand(DECMD_UNDO);
     EXPECT_EQ(bodyOf(editor().DocumentHTML()), QString(CRLF + "<P>second</P>"));
+}
+
+// An empty document over a fresh empty one that nobody touched is the same
+// page, so it is kept; any input or command since makes it load afresh,
+// which also empties the undo history.
+TEST_F(Commands, ANewDocumentReloadsOnlyAPageSomebodyTouched)
+{
+    const QString empty = CRLF + "<P>&nbsp;</P>";
+    editor().NewDocument();
+    QSignalSpy loads(editor().page(), &QWebEnginePage::loadStarted);
+    editor().NewDocument();
+    editor().setDocumentHTML(QString());
+    pump(100);
+    EXPECT_EQ(loads.count(), 0);
+    EXPECT_EQ(bodyOf(editor().DocumentHTML()), empty);
+
+    focusEditor(editor());
+    QTest::keyClick(editor().focusProxy(), Qt::Key_X);
+    ASSERT_TRUE(waitUntil([&] { return bodyOf(editor().DocumentHTML()) != empty; }, 5000));
+    QTest::keyClick(editor().focusProxy(), Qt::Key_Backspace);
+    ASSERT_TRUE(waitUntil([&] { return bodyOf(editor().DocumentHTML()) == empty; }, 5000));
+    editor().NewDocument();
+    EXPECT_EQ(loads.count(), 1) << "typed into, even if empty again";
+    editor().ExecCommand(DECMD_UNDO);
+    EXPECT_EQ(bodyOf(editor().DocumentHTML()), empty) << "nothing to undo on a new document";
+
+    editor().ExecCommand(DECMD_SELECTALL);
+    editor().NewDocument();
+    EXPECT_EQ(loads.count(), 2) << "a command moved the selection";
+    editor().setDocumentHTML(QStringLiteral("<p>text</p>"));
+    editor().NewDocument();
+    EXPECT_EQ(loads.count(), 4);
+    EXPECT_EQ(bodyOf(editor().DocumentHTML()), empty);
 }
 
 } // namespace
