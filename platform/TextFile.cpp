@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,14 +17,26 @@ const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
 TextLineReader::TextLineReader(TextEncoding encoding) : m_encoding(encoding), m_codec(encoding) {}
 
+TextLineReader::~TextLineReader()
+{
+    close();
+}
+
 bool TextLineReader::open(const QString& path)
 {
     close();
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    // One open and one fstat, whatever the path names: a pipe opened without
+    // blocking is refused like any other file that is not ordinary.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat file {};
+    if (fd < 0 || ::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         m_error = true;
         return false;
     }
+    m_fd = fd;
     if (m_encoding == TextEncoding::Utf8) {
         fill();
         if (m_buffer.size() < 3)
@@ -38,8 +51,9 @@ bool TextLineReader::open(const QString& path)
 
 void TextLineReader::close()
 {
-    if (m_file.isOpen())
-        m_file.close();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
     m_buffer.clear();
     m_pos = 0;
     m_eof = false;
@@ -49,7 +63,7 @@ void TextLineReader::close()
 
 bool TextLineReader::fill()
 {
-    if (m_eof || m_error || !m_file.isOpen())
+    if (m_eof || m_error || m_fd < 0)
         return false;
     if (m_pos > 0) {
         m_buffer.remove(0, m_pos);
@@ -57,14 +71,19 @@ bool TextLineReader::fill()
     }
     const qsizetype oldSize = m_buffer.size();
     m_buffer.resize(oldSize + kChunkSize);
-    const qint64 got = m_file.read(m_buffer.data() + oldSize, kChunkSize);
+    ssize_t got;
+    do
+        got = ::read(m_fd, m_buffer.data() + oldSize, kChunkSize);
+    while (got < 0 && errno == EINTR);
     if (got < 0) {
         m_buffer.resize(oldSize);
         m_error = true;
         return false;
     }
     m_buffer.resize(oldSize + got);
-    if (got == 0)
+    // An ordinary file gives less than asked for only at its end, so a file
+    // smaller than a chunk takes one read, not a second one that finds the end.
+    if (got < kChunkSize)
         m_eof = true;
     return got > 0;
 }
@@ -121,6 +140,33 @@ bool TextLineReader::readLine(QString& line)
     return true;
 }
 
+namespace {
+
+// The file a write replaces: the one a link points to when the path is a
+// link (like QSaveFile, which replaces the target, not the link), and what
+// is there now, if anything. One lstat for a path that is no link.
+struct WriteTarget {
+    QByteArray name;
+    std::optional<struct stat> existing;
+};
+
+WriteTarget targetOf(const QString& path)
+{
+    WriteTarget target{QFile::encodeName(path), std::nullopt};
+    struct stat info {};
+    if (::lstat(target.name.constData(), &info) != 0)
+        return target;
+    if (S_ISLNK(info.st_mode)) {
+        target.name = QFile::encodeName(QFileInfo(path).symLinkTarget());
+        if (::stat(target.name.constData(), &info) != 0)
+            return target;
+    }
+    target.existing = info;
+    return target;
+}
+
+} // namespace
+
 // A new file beside the target ("folder/.name.random", hidden, and on the
 // same file system so the rename is atomic), renamed over the target in
 // commit() and removed when given up. It gets the permissions of the file it
@@ -129,15 +175,11 @@ class TextLineWriter::Replacement {
 public:
     ~Replacement() { discard(); }
 
-    bool open(const QString& path)
+    bool open(const WriteTarget& target)
     {
-        // Like QSaveFile, replace the file a link points to, not the link.
-        const QFileInfo info(path);
-        m_finalName = QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : path);
-        struct stat existing {};
-        const bool exists = ::stat(m_finalName.constData(), &existing) == 0;
-        if (exists && !S_ISREG(existing.st_mode))
+        if (target.existing && !S_ISREG(target.existing->st_mode))
             return false;
+        m_finalName = target.name;
         const qsizetype slash = m_finalName.lastIndexOf('/');
         const QByteArray prefix =
             m_finalName.left(slash + 1) + '.' + m_finalName.mid(slash + 1) + '.';
@@ -149,8 +191,8 @@ public:
                 continue;
             if (fd < 0)
                 break;
-            if (exists)
-                ::fchmod(fd, existing.st_mode & 07777);
+            if (target.existing)
+                ::fchmod(fd, target.existing->st_mode & 07777);
             if (file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
                 return true;
             ::close(fd);
@@ -213,8 +255,9 @@ bool TextLineWriter::open(const QString& path, Commit mode)
 {
     m_error = false;
     // A device or pipe cannot be replaced by a new file: write into it.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir())
+    const WriteTarget target = targetOf(path);
+    if (target.existing && !S_ISREG(target.existing->st_mode) &&
+        !S_ISDIR(target.existing->st_mode))
         mode = Commit::Direct;
     if (mode == Commit::Atomic) {
         m_saveFile = std::make_unique<QSaveFile>(path);
@@ -224,7 +267,7 @@ bool TextLineWriter::open(const QString& path, Commit mode)
         m_error = !m_saveFile->open(QIODevice::WriteOnly);
     } else if (mode == Commit::AtomicUnsynced) {
         m_replacement = std::make_unique<Replacement>();
-        m_error = !m_replacement->open(path);
+        m_error = !m_replacement->open(target);
     } else {
         m_directFile = std::make_unique<QFile>(path);
         m_error = !m_directFile->open(QIODevice::WriteOnly | QIODevice::Truncate);

@@ -15,9 +15,13 @@
 class TextLineReader {
 public:
     explicit TextLineReader(TextEncoding encoding = TextEncoding::Cp932);
+    ~TextLineReader();
+    Q_DISABLE_COPY_MOVE(TextLineReader)
 
     // Opens the file; false when it cannot be opened for reading (missing,
-    // a folder, no permission).
+    // no permission) or is no ordinary file (a folder, a device, a pipe):
+    // only an ordinary file is sure to end, and opening a pipe never waits
+    // for a writer.
     bool open(const QString& path);
     void close();
 
@@ -39,7 +43,7 @@ private:
 
     TextEncoding m_encoding;
     TextCodec m_codec;
-    QFile m_file;
+    int m_fd = -1;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_eof = false;

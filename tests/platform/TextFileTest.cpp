@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QStringList readAllLines(const QString& file, TextEncoding encoding = TextEncoding::Cp932)
@@ -73,17 +75,54 @@ TEST(TextLineReader, LongLineIsReadWhole)
     EXPECT_EQ(lines[0].size(), longLine.size());
 }
 
-TEST(TextLineReader, OpenFailsForMissingFileAndFolder)
+TEST(TextLineReader, OpensOnlyOrdinaryFiles)
 {
     TempDir dir;
-    TextLineReader reader;
-    EXPECT_FALSE(reader.open(dir.path(QStringLiteral("missing.txt"))));
-    // A folder opens with QFile but reads nothing useful: it must not hang.
-    if (reader.open(dir.path())) {
+    QDir(dir.path()).mkdir(QStringLiteral("folder"));
+    // A pipe nobody writes to would block an ordinary open for ever.
+    const QString fifo = dir.path(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        QString path;
+    } refused[] = {
+        {"missing", dir.path(QStringLiteral("missing.txt"))},
+        {"empty path", QString()},
+        {"folder", dir.path(QStringLiteral("folder"))},
+        {"pipe", fifo},
+        {"device", QStringLiteral("/dev/zero")},
+    };
+    for (const auto& c : refused) {
+        TextLineReader reader;
+        EXPECT_FALSE(reader.open(c.path)) << c.name;
+        EXPECT_TRUE(reader.hasError()) << c.name;
         QString line;
-        while (reader.readLine(line)) {
-        }
-        SUCCEED();
+        EXPECT_FALSE(reader.readLine(line)) << c.name;
+    }
+
+    // A link is followed to the file it points to.
+    const QString file = dir.write(QStringLiteral("file.txt"), "a\r\nb");
+    const QString link = dir.path(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(file, link));
+    EXPECT_EQ(readAllLines(link), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+// The reader takes the file in chunks of 64 KiB and learns of the end from a
+// read that gives less: a file ending on or next to a chunk's end is read to
+// its last byte, and a CR there is a line end of its own.
+TEST(TextLineReader, FilesEndingAroundAChunkEndAreReadWhole)
+{
+    const qsizetype chunk = 64 * 1024;
+    for (const qsizetype size : {chunk - 1, chunk, chunk + 1, 2 * chunk}) {
+        TempDir dir;
+        const QByteArray bytes = QByteArray(size - 1, 'a') + 'b';
+        EXPECT_EQ(readAllLines(dir.write(QStringLiteral("f.txt"), bytes)),
+                  QStringList{QString::fromLatin1(bytes)})
+            << size;
+        const QByteArray endsInCr = QByteArray(size - 1, 'a') + '\r';
+        EXPECT_EQ(readAllLines(dir.write(QStringLiteral("cr.txt"), endsInCr)),
+                  QStringList{QString(size - 1, QLatin1Char('a'))})
+            << size;
     }
 }
 
