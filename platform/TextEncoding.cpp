@@ -174,10 +174,10 @@ QByteArray TextCodec::encode(const QString& text)
     return bytes;
 }
 
-QString TextCodec::decode(const QByteArray& bytes)
+QString TextCodec::decode(QByteArrayView bytes)
 {
     if (m_encoding == TextEncoding::Utf8)
-        return decodeText(bytes, m_encoding);
+        return QString::fromUtf8(bytes);
     LearntCp932& learnt = learntCp932();
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
@@ -197,7 +197,7 @@ QString TextCodec::decode(const QByteArray& bytes)
         }
         // A broken sequence: the converter decides what it becomes.
         if (character == kNone)
-            return decodeText(bytes, m_encoding);
+            return decodeText(bytes.toByteArray(), m_encoding);
         *out++ = char16_t(character);
     }
     text.truncate(out - reinterpret_cast<const char16_t*>(text.constData()));

@@ -33,7 +33,7 @@ public:
     explicit TextCodec(TextEncoding encoding, Unencodable policy = Unencodable::QuestionMark);
 
     QByteArray encode(const QString& text);
-    QString decode(const QByteArray& bytes);
+    QString decode(QByteArrayView bytes);
 
 private:
     TextEncoding m_encoding;

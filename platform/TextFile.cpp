@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include <fcntl.h>
@@ -97,7 +98,34 @@ bool TextLineReader::atEnd()
     return false;
 }
 
-bool TextLineReader::readRawLine(QByteArray& line)
+namespace {
+
+// True when one of the eight bytes of the word is a CR or an LF.
+bool holdsLineEnd(quint64 word)
+{
+    constexpr quint64 ones = 0x0101010101010101;
+    constexpr quint64 highBits = 0x8080808080808080;
+    const auto holdsZeroByte = [](quint64 v) { return ((v - ones) & ~v & highBits) != 0; };
+    return holdsZeroByte(word ^ (ones * '\r')) || holdsZeroByte(word ^ (ones * '\n'));
+}
+
+// The index of the first CR or LF from `from` on, or `size` when there is none.
+qsizetype lineEndFrom(const char* data, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+    for (quint64 word; i + 8 <= size; i += 8) {
+        std::memcpy(&word, data + i, 8);
+        if (holdsLineEnd(word))
+            break;
+    }
+    while (i < size && data[i] != '\r' && data[i] != '\n')
+        ++i;
+    return i;
+}
+
+} // namespace
+
+bool TextLineReader::nextLine(QByteArrayView& line)
 {
     if (atEnd())
         return false;
@@ -105,13 +133,11 @@ bool TextLineReader::readRawLine(QByteArray& line)
     for (;;) {
         const char* data = m_buffer.constData();
         const qsizetype size = m_buffer.size();
-        qsizetype i = m_pos + scanned;
-        while (i < size && data[i] != '\r' && data[i] != '\n')
-            ++i;
+        const qsizetype i = lineEndFrom(data, m_pos + scanned, size);
         // A CR that ends the buffer may be the first half of a CR LF: read on first.
         const bool undecidedCr = i + 1 == size && data[i] == '\r' && !m_eof;
         if (i < size && !undecidedCr) {
-            line = m_buffer.mid(m_pos, i - m_pos);
+            line = QByteArrayView(data + m_pos, i - m_pos);
             qsizetype next = i + 1;
             if (data[i] == '\r' && next < size && data[next] == '\n')
                 ++next;
@@ -123,7 +149,7 @@ bool TextLineReader::readRawLine(QByteArray& line)
             if (m_error)
                 return false;
             if (!undecidedCr) {
-                line = m_buffer.mid(m_pos);
+                line = QByteArrayView(m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
                 m_pos = m_buffer.size();
                 return true;
             }
@@ -131,12 +157,21 @@ bool TextLineReader::readRawLine(QByteArray& line)
     }
 }
 
+bool TextLineReader::readRawLine(QByteArray& line)
+{
+    QByteArrayView view;
+    if (!nextLine(view))
+        return false;
+    line = view.toByteArray();
+    return true;
+}
+
 bool TextLineReader::readLine(QString& line)
 {
-    QByteArray raw;
-    if (!readRawLine(raw))
+    QByteArrayView view;
+    if (!nextLine(view))
         return false;
-    line = m_codec.decode(raw);
+    line = m_codec.decode(view);
     return true;
 }
 
@@ -170,7 +205,8 @@ WriteTarget targetOf(const QString& path)
 // A new file beside the target ("folder/.name.random", hidden, and on the
 // same file system so the rename is atomic), renamed over the target in
 // commit() and removed when given up. It gets the permissions of the file it
-// replaces, or the default ones (umask applied) when there is none.
+// replaces, or the default ones (umask applied) when there is none. What is
+// written is collected and goes to the file in chunks.
 class TextLineWriter::Replacement {
 public:
     ~Replacement() { discard(); }
@@ -185,29 +221,33 @@ public:
             m_finalName.left(slash + 1) + '.' + m_finalName.mid(slash + 1) + '.';
         for (int attempt = 0; attempt < 16; ++attempt) {
             m_tempName = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 16);
-            const int fd =
-                ::open(m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno == EEXIST)
-                continue;
-            if (fd < 0)
-                break;
-            if (target.existing)
-                ::fchmod(fd, target.existing->st_mode & 07777);
-            if (file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+            m_fd = ::open(m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0) {
+                if (target.existing)
+                    ::fchmod(m_fd, target.existing->st_mode & 07777);
                 return true;
-            ::close(fd);
-            break;
+            }
+            if (errno != EEXIST)
+                break;
         }
-        discard();
+        m_tempName.clear();
         return false;
     }
 
-    // Closes the file (writing out what is buffered) and renames it over the
+    bool write(const QByteArray& bytes)
+    {
+        m_buffer += bytes;
+        return m_buffer.size() < kChunkSize || writeOut();
+    }
+
+    // Writes out what is collected, closes the file and renames it over the
     // target; on any failure the new file is removed and the target kept.
     bool commit()
     {
-        file.close();
-        const bool ok = file.error() == QFileDevice::NoError &&
+        const bool written = writeOut();
+        const bool closed = ::close(m_fd) == 0;
+        m_fd = -1;
+        const bool ok = written && closed &&
                         ::rename(m_tempName.constData(), m_finalName.constData()) == 0;
         if (ok)
             m_tempName.clear();
@@ -218,15 +258,34 @@ public:
 
     void discard()
     {
-        file.close();
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
         if (!m_tempName.isEmpty())
             ::unlink(m_tempName.constData());
         m_tempName.clear();
     }
 
-    QFile file;
-
 private:
+    bool writeOut()
+    {
+        const char* data = m_buffer.constData();
+        qsizetype left = m_buffer.size();
+        while (left > 0) {
+            const ssize_t done = ::write(m_fd, data, size_t(left));
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                return false;
+            data += done;
+            left -= done;
+        }
+        m_buffer.truncate(0);
+        return true;
+    }
+
+    int m_fd = -1;
+    QByteArray m_buffer;
     QByteArray m_tempName;
     QByteArray m_finalName;
 };
@@ -246,8 +305,6 @@ QIODevice* TextLineWriter::device() const
 {
     if (m_saveFile)
         return m_saveFile.get();
-    if (m_replacement)
-        return &m_replacement->file;
     return m_directFile.get();
 }
 
@@ -277,8 +334,14 @@ bool TextLineWriter::open(const QString& path, Commit mode)
 
 bool TextLineWriter::writeRaw(const QByteArray& bytes)
 {
+    if (m_error)
+        return false;
+    if (m_replacement) {
+        m_error = !m_replacement->write(bytes);
+        return !m_error;
+    }
     QIODevice* out = device();
-    if (m_error || !out)
+    if (!out)
         return false;
     if (out->write(bytes) != bytes.size())
         m_error = true;

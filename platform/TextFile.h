@@ -40,6 +40,8 @@ public:
 
 private:
     bool fill();
+    // The next line as a view into the buffer, valid until the next read.
+    bool nextLine(QByteArrayView& line);
 
     TextEncoding m_encoding;
     TextCodec m_codec;
