@@ -1,6 +1,9 @@
 #include "basTransformHTML.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace basTransformHTML {
 
@@ -19,6 +22,61 @@ qsizetype firstPosition(const QString& text, const QString& what)
 qsizetype lastPosition(const QString& text, const QString& what)
 {
     return text.lastIndexOf(what) + 1;
+}
+
+// The fragment with every paragraph boundary replaced, the same text as when
+// each row of ParagraphBreakPatterns is replaced through the whole text in
+// turn, found in one pass. A replacement never takes part in a later row's
+// match: every pattern starts with "<" and ends with "p>" or "P>", and
+// ParagraphBreak starts with "<B" and ends with a line feed. So a row replaces
+// exactly those of its occurrences in the original text, leftmost first, that
+// overlap nothing an earlier row, or the row itself, has replaced.
+QString replaceParagraphBoundaries(const QString& fragment)
+{
+    struct Occurrence {
+        qsizetype position;
+        int row;
+    };
+    const QStringView text(fragment);
+    QVarLengthArray<Occurrence, 64> occurrences;
+    for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1)) {
+        const QStringView rest = text.sliced(at);
+        for (int row = 0; row < int(ParagraphBreakPatterns.size()); ++row) {
+            if (rest.startsWith(ParagraphBreakPatterns[row]))
+                occurrences.append({at, row});
+        }
+    }
+    if (occurrences.isEmpty())
+        return fragment;
+
+    // By row, and within a row from left to right, as the replacements run.
+    std::stable_sort(occurrences.begin(), occurrences.end(),
+                     [](const Occurrence& a, const Occurrence& b) { return a.row < b.row; });
+    QVarLengthArray<Occurrence, 64> replaced; // kept in text order
+    for (const Occurrence& candidate : occurrences) {
+        const qsizetype end = candidate.position + ParagraphBreakPatterns[candidate.row].size();
+        const auto after = std::lower_bound(
+            replaced.begin(), replaced.end(), candidate.position,
+            [](const Occurrence& r, qsizetype position) { return r.position < position; });
+        const bool overlapsNext = after != replaced.end() && after->position < end;
+        const bool overlapsPrevious =
+            after != replaced.begin() &&
+            (after - 1)->position + ParagraphBreakPatterns[(after - 1)->row].size() >
+                candidate.position;
+        if (!overlapsNext && !overlapsPrevious)
+            replaced.insert(after, candidate);
+    }
+
+    QString result;
+    result.reserve(fragment.size() + replaced.size() * ParagraphBreak.size());
+    qsizetype copied = 0;
+    for (const Occurrence& r : replaced) {
+        result += text.sliced(copied, r.position - copied);
+        result += ParagraphBreak;
+        copied = r.position + ParagraphBreakPatterns[r.row].size();
+    }
+    result += text.sliced(copied);
+    return result;
 }
 
 } // namespace
@@ -40,18 +98,7 @@ QString ExtractBODYSource(const QString& document)
     const qsizetype fragmentLength = lastParagraphClose - firstTagEnd - 1;
     if (fragmentLength < 0)
         return QString();
-    QString fragment = inner.mid(firstTagEnd, fragmentLength);
-
-    // The rows with a lower-case "p" cannot occur in a fragment that holds
-    // neither "<p" nor "/p", and no replacement can make one (ParagraphBreak
-    // starts with "<B" and ends with a line feed), so such rows are skipped.
-    const bool lowerCaseTags =
-        fragment.contains(QLatin1String("<p")) || fragment.contains(QLatin1String("/p"));
-    for (const QString& pattern : ParagraphBreakPatterns) {
-        if (lowerCaseTags || !pattern.contains(QLatin1Char('p')))
-            fragment.replace(pattern, ParagraphBreak);
-    }
-    return fragment;
+    return replaceParagraphBoundaries(inner.mid(firstTagEnd, fragmentLength));
 }
 
 QString AddHTMLTag(const QString& fragment)
