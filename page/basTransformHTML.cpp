@@ -4,6 +4,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <string>
 
 namespace basTransformHTML {
 
@@ -40,9 +41,16 @@ QString replaceParagraphBoundaries(const QString& fragment)
     const QStringView text(fragment);
     QVarLengthArray<Occurrence, 64> occurrences;
     for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1)) {
-        const QStringView rest = text.sliced(at);
+        // Every pattern goes on with "/", "p" or "P".
+        const char16_t second = at + 1 < text.size() ? text[at + 1].unicode() : u'\0';
+        if (second != u'/' && second != u'p' && second != u'P')
+            continue;
+        const qsizetype left = text.size() - at;
         for (int row = 0; row < int(ParagraphBreakPatterns.size()); ++row) {
-            if (rest.startsWith(ParagraphBreakPatterns[row]))
+            const QStringView pattern = ParagraphBreakPatterns[row];
+            if (pattern.size() <= left &&
+                std::char_traits<char16_t>::compare(text.utf16() + at, pattern.utf16(),
+                                                    size_t(pattern.size())) == 0)
                 occurrences.append({at, row});
         }
     }
