@@ -41,14 +41,11 @@ QString replaceParagraphBoundaries(const QString& fragment)
     const QStringView text(fragment);
     QVarLengthArray<Occurrence, 64> occurrences;
     for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1)) {
-        // Every pattern goes on with "/", "p" or "P".
         const char16_t second = at + 1 < text.size() ? text[at + 1].unicode() : u'\0';
-        if (second != u'/' && second != u'p' && second != u'P')
-            continue;
         const qsizetype left = text.size() - at;
         for (int row = 0; row < int(ParagraphBreakPatterns.size()); ++row) {
             const QStringView pattern = ParagraphBreakPatterns[row];
-            if (pattern.size() <= left &&
+            if (pattern[1] == second && pattern.size() <= left &&
                 std::char_traits<char16_t>::compare(text.utf16() + at, pattern.utf16(),
                                                     size_t(pattern.size())) == 0)
                 occurrences.append({at, row});
@@ -57,22 +54,32 @@ QString replaceParagraphBoundaries(const QString& fragment)
     if (occurrences.isEmpty())
         return fragment;
 
-    // By row, and within a row from left to right, as the replacements run.
-    std::stable_sort(occurrences.begin(), occurrences.end(),
-                     [](const Occurrence& a, const Occurrence& b) { return a.row < b.row; });
+    // Boundaries apart from each other are all replaced, whatever their rows.
+    const auto endOf = [](const Occurrence& o) {
+        return o.position + ParagraphBreakPatterns[o.row].size();
+    };
+    const bool touching =
+        std::adjacent_find(occurrences.begin(), occurrences.end(),
+                           [&](const Occurrence& a, const Occurrence& b) {
+                               return b.position < endOf(a);
+                           }) != occurrences.end();
     QVarLengthArray<Occurrence, 64> replaced; // kept in text order
-    for (const Occurrence& candidate : occurrences) {
-        const qsizetype end = candidate.position + ParagraphBreakPatterns[candidate.row].size();
-        const auto after = std::lower_bound(
-            replaced.begin(), replaced.end(), candidate.position,
-            [](const Occurrence& r, qsizetype position) { return r.position < position; });
-        const bool overlapsNext = after != replaced.end() && after->position < end;
-        const bool overlapsPrevious =
-            after != replaced.begin() &&
-            (after - 1)->position + ParagraphBreakPatterns[(after - 1)->row].size() >
-                candidate.position;
-        if (!overlapsNext && !overlapsPrevious)
-            replaced.insert(after, candidate);
+    if (touching) {
+        // By row, and within a row from left to right, as the replacements run.
+        std::stable_sort(occurrences.begin(), occurrences.end(),
+                         [](const Occurrence& a, const Occurrence& b) { return a.row < b.row; });
+        for (const Occurrence& candidate : occurrences) {
+            const auto after = std::lower_bound(
+                replaced.begin(), replaced.end(), candidate.position,
+                [](const Occurrence& r, qsizetype position) { return r.position < position; });
+            const bool overlapsNext = after != replaced.end() && after->position < endOf(candidate);
+            const bool overlapsPrevious =
+                after != replaced.begin() && endOf(*(after - 1)) > candidate.position;
+            if (!overlapsNext && !overlapsPrevious)
+                replaced.insert(after, candidate);
+        }
+    } else {
+        replaced = occurrences;
     }
 
     QString result;
@@ -81,7 +88,7 @@ QString replaceParagraphBoundaries(const QString& fragment)
     for (const Occurrence& r : replaced) {
         result += text.sliced(copied, r.position - copied);
         result += ParagraphBreak;
-        copied = r.position + ParagraphBreakPatterns[r.row].size();
+        copied = endOf(r);
     }
     result += text.sliced(copied);
     return result;

@@ -176,10 +176,19 @@ QByteArray TextCodec::encode(const QString& text)
 
 QString TextCodec::decode(QByteArrayView bytes)
 {
-    if (m_encoding == TextEncoding::Utf8)
-        return QString::fromUtf8(bytes);
+    QString text;
+    decode(bytes, text);
+    return text;
+}
+
+void TextCodec::decode(QByteArrayView bytes, QString& text)
+{
+    if (m_encoding == TextEncoding::Utf8) {
+        text = QString::fromUtf8(bytes);
+        return;
+    }
     LearntCp932& learnt = learntCp932();
-    QString text(bytes.size(), Qt::Uninitialized);
+    text.resize(bytes.size());
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     const char* in = bytes.constData();
     const qsizetype size = bytes.size();
@@ -196,10 +205,11 @@ QString TextCodec::decode(QByteArrayView bytes)
             ++i;
         }
         // A broken sequence: the converter decides what it becomes.
-        if (character == kNone)
-            return decodeText(bytes.toByteArray(), m_encoding);
+        if (character == kNone) {
+            text = decodeText(bytes.toByteArray(), m_encoding);
+            return;
+        }
         *out++ = char16_t(character);
     }
     text.truncate(out - reinterpret_cast<const char16_t*>(text.constData()));
-    return text;
 }

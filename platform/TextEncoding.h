@@ -34,6 +34,9 @@ public:
 
     QByteArray encode(const QString& text);
     QString decode(QByteArrayView bytes);
+    // The same into `text`, whose storage is used again when it is large
+    // enough and not shared.
+    void decode(QByteArrayView bytes, QString& text);
 
 private:
     TextEncoding m_encoding;

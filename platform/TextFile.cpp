@@ -171,7 +171,7 @@ bool TextLineReader::readLine(QString& line)
     QByteArrayView view;
     if (!nextLine(view))
         return false;
-    line = m_codec.decode(view);
+    m_codec.decode(view, line);
     return true;
 }
 

@@ -370,6 +370,17 @@ TEST(TextCodec, GivesTheSameResultsAsTheFreeFunctionsAcrossCalls)
                     << text.toStdString();
             for (const QByteArray& raw : bytes)
                 EXPECT_EQ(codec.decode(raw), decodeText(raw, encoding)) << raw.toHex().data();
+
+            // Decoded into one string after another: a longer text before
+            // leaves nothing behind, and a copy sharing the string keeps its text.
+            QString reused = QStringLiteral("長い前の行の文字列です");
+            for (const QByteArray& raw : bytes) {
+                const QString sharing = reused;
+                const QString sharedText(sharing.constData(), sharing.size()); // its own copy
+                codec.decode(raw, reused);
+                EXPECT_EQ(reused, decodeText(raw, encoding)) << raw.toHex().data();
+                EXPECT_EQ(sharing, sharedText) << raw.toHex().data();
+            }
         }
     }
 }
