@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -38,6 +39,9 @@ bool TextLineReader::open(const QString& path)
         return false;
     }
     m_fd = fd;
+    // A file smaller than a chunk is read whole by the first read, which
+    // also tells of its end by giving less than asked for.
+    m_readSize = qsizetype(std::clamp<qint64>(qint64(file.st_size) + 1, 1, kChunkSize));
     if (m_encoding == TextEncoding::Utf8) {
         fill();
         if (m_buffer.size() < 3)
@@ -71,10 +75,12 @@ bool TextLineReader::fill()
         m_pos = 0;
     }
     const qsizetype oldSize = m_buffer.size();
-    m_buffer.resize(oldSize + kChunkSize);
+    const qsizetype wanted = m_readSize;
+    m_readSize = kChunkSize;
+    m_buffer.resize(oldSize + wanted);
     ssize_t got;
     do
-        got = ::read(m_fd, m_buffer.data() + oldSize, kChunkSize);
+        got = ::read(m_fd, m_buffer.data() + oldSize, size_t(wanted));
     while (got < 0 && errno == EINTR);
     if (got < 0) {
         m_buffer.resize(oldSize);
@@ -84,7 +90,7 @@ bool TextLineReader::fill()
     m_buffer.resize(oldSize + got);
     // An ordinary file gives less than asked for only at its end, so a file
     // smaller than a chunk takes one read, not a second one that finds the end.
-    if (got < kChunkSize)
+    if (got < wanted)
         m_eof = true;
     return got > 0;
 }

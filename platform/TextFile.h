@@ -51,6 +51,7 @@ private:
     bool m_eof = false;
     bool m_error = false;
     bool m_hadBom = false;
+    qsizetype m_readSize = 0; // bytes the next read asks for
 };
 
 // Writes a text file line by line, CR LF after every line. With

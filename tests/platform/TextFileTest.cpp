@@ -126,6 +126,29 @@ TEST(TextLineReader, FilesEndingAroundAChunkEndAreReadWhole)
     }
 }
 
+// The first read asks for the size the file had when it was opened, plus one
+// byte to see its end: text added after opening is still read.
+TEST(TextLineReader, FileGrownAfterOpeningIsReadToItsEnd)
+{
+    TempDir dir;
+    const QString path = dir.write(QStringLiteral("f.txt"), "first\r\n");
+    TextLineReader reader;
+    ASSERT_TRUE(reader.open(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    const QByteArray added = "second\r\n" + QByteArray(100 * 1024, 'x');
+    ASSERT_EQ(file.write(added), added.size());
+    file.close();
+    QStringList lines;
+    QString line;
+    while (reader.readLine(line))
+        lines << line;
+    EXPECT_FALSE(reader.hasError());
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1], QStringLiteral("second"));
+    EXPECT_EQ(lines[2].size(), 100 * 1024);
+}
+
 TEST(TextLineReader, Utf8ReaderSkipsByteOrderMark)
 {
     TempDir dir;
