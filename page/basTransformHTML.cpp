@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace basTransformHTML {
 
@@ -63,21 +64,23 @@ QString replaceParagraphBoundaries(const QString& fragment)
                            [&](const Occurrence& a, const Occurrence& b) {
                                return b.position < endOf(a);
                            }) != occurrences.end();
-    QVarLengthArray<Occurrence, 64> replaced; // kept in text order
+    QVarLengthArray<Occurrence, 64> replaced;
     if (touching) {
-        // By row, and within a row from left to right, as the replacements run.
+        // By row, and within a row from left to right, as the replacements
+        // run; a boundary is replaced when none of its characters has been.
         std::stable_sort(occurrences.begin(), occurrences.end(),
                          [](const Occurrence& a, const Occurrence& b) { return a.row < b.row; });
+        std::vector<bool> taken(size_t(text.size()), false);
         for (const Occurrence& candidate : occurrences) {
-            const auto after = std::lower_bound(
-                replaced.begin(), replaced.end(), candidate.position,
-                [](const Occurrence& r, qsizetype position) { return r.position < position; });
-            const bool overlapsNext = after != replaced.end() && after->position < endOf(candidate);
-            const bool overlapsPrevious =
-                after != replaced.begin() && endOf(*(after - 1)) > candidate.position;
-            if (!overlapsNext && !overlapsPrevious)
-                replaced.insert(after, candidate);
+            const auto first = taken.begin() + candidate.position;
+            const auto last = taken.begin() + endOf(candidate);
+            if (std::find(first, last, true) != last)
+                continue;
+            std::fill(first, last, true);
+            replaced.append(candidate);
         }
+        std::sort(replaced.begin(), replaced.end(),
+                  [](const Occurrence& a, const Occurrence& b) { return a.position < b.position; });
     } else {
         replaced = occurrences;
     }

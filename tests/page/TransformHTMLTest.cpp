@@ -119,6 +119,14 @@ TEST(basTransformHTML, ParagraphBoundariesComeOutAsIfEachRowWereReplacedInTurn)
         ASSERT_EQ(ExtractBODYSource(document), expected) << fragment.toStdString();
     }
     EXPECT_GT(withBoundaries, 5000); // the texts did hold boundaries
+
+    // A body of many empty paragraphs, as blank lines in the editor make it:
+    // every boundary touches the next one.
+    QString blankLines;
+    for (int i = 0; i < 20000; ++i)
+        blankLines += i % 3 == 0 ? QStringLiteral("<P>x</P>\r\n") : QStringLiteral("<P></P>\r\n");
+    ASSERT_EQ(ExtractBODYSource(QStringLiteral("<BODY>>") + blankLines + QStringLiteral("</P></BODY>")),
+              rowByRow(blankLines));
 }
 
 } // namespace
