@@ -5,6 +5,11 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+// Whole numbers of up to this many digits are exact in a double.
+constexpr qsizetype kExactWholeDigits = 15;
+} // namespace
+
 bool NamesExistingFile(const QString& path)
 {
     if (path.isEmpty())
@@ -15,29 +20,35 @@ bool NamesExistingFile(const QString& path)
 
 double NumberValue(const QString& text)
 {
+    const QStringView view(text);
     qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
+    while (i < view.size() && view[i] == QLatin1Char(' '))
         ++i;
-    QString number;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        number += text[i++];
+    const qsizetype start = i;
+    const bool negative = i < view.size() && view[i] == QLatin1Char('-');
+    if (i < view.size() && (view[i] == QLatin1Char('+') || negative))
+        ++i;
     bool seenPoint = false;
-    bool seenDigit = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
+    qsizetype digits = 0;
+    qint64 whole = 0; // the digits as a whole number, while there is no point
+    for (; i < view.size(); ++i) {
+        const QChar c = view[i];
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            number += c;
-            seenDigit = true;
+            ++digits;
+            if (digits <= kExactWholeDigits)
+                whole = whole * 10 + (c.unicode() - u'0');
         } else if (c == QLatin1Char('.') && !seenPoint) {
-            number += c;
             seenPoint = true;
         } else {
             break;
         }
     }
-    if (!seenDigit)
+    if (digits == 0)
         return 0;
-    return number.toDouble();
+    // A whole number of a few digits is exact as a double: no need to parse.
+    if (!seenPoint && digits <= kExactWholeDigits)
+        return negative ? -double(whole) : double(whole);
+    return view.sliced(start, i - start).toDouble();
 }
 
 qint64 RoundHalfEven(double value)

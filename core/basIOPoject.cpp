@@ -4,7 +4,6 @@
 #include "platform/MessageBoxes.h"
 #include "platform/TextFile.h"
 
-#include <QFileInfo>
 #include <QStringView>
 
 #include <algorithm>
@@ -64,13 +63,6 @@ const QString kNewerVersion =
     QStringLiteral("このファイルは新バージョンのFolvaneで作成されています。");
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// The readers refuse anything but an ordinary file, so a device or a pipe
-// given as project file cannot block or feed them endlessly.
-bool openForReading(TextLineReader& reader, const QString& path)
-{
-    return QFileInfo(path).isFile() && reader.open(path);
-}
 
 // ---- writing ----------------------------------------------------------------
 
@@ -228,11 +220,10 @@ public:
     {
     }
 
+    // Reads the blocks after the header lines.
     bool readAll()
     {
         QString line;
-        if (!next(line) || !next(line)) // the header, checked already
-            return false;
         while (next(line)) {
             if (!readBlock(line))
                 return false;
@@ -438,13 +429,12 @@ bool writeProject(const basVariables& vars, ArticleFields& fields, const QString
     return out.commit();
 }
 
-} // namespace
-
-int CheckProjectFile(const basVariables& vars, MessageBoxes& messages)
+// Reads the header lines of an opened project file; the result and the
+// warnings are those of CheckProjectFile.
+int checkHeader(TextLineReader& in, const basVariables& vars, MessageBoxes& messages)
 {
-    TextLineReader in;
     QString line;
-    if (!openForReading(in, vars.strProjectFile) || !in.readLine(line))
+    if (!in.readLine(line))
         return 3;
     if (line != kMarkerPrefix + vars.strAppName) {
         messages.warn(kNotAProjectFile);
@@ -462,6 +452,18 @@ int CheckProjectFile(const basVariables& vars, MessageBoxes& messages)
     return 0;
 }
 
+} // namespace
+
+// The reader refuses anything but an ordinary file, so a device or a pipe
+// given as project file can neither block nor feed it endlessly.
+int CheckProjectFile(const basVariables& vars, MessageBoxes& messages)
+{
+    TextLineReader in;
+    if (!in.open(vars.strProjectFile))
+        return 3;
+    return checkHeader(in, vars, messages);
+}
+
 int WriteProjectFile(basVariables& vars, ArticleFields& fields)
 {
     fields.setStatusText(kStatusSaving);
@@ -477,11 +479,10 @@ int WriteProjectFile(basVariables& vars, ArticleFields& fields)
 int ReadProjectFile(basVariables& vars, ArticleFields& fields, MessageBoxes& messages)
 {
     fields.setStatusText(kStatusReading);
-    bool ok = CheckProjectFile(vars, messages) == 0;
-    if (ok) {
-        TextLineReader in;
-        ok = openForReading(in, vars.strProjectFile) && ProjectReader(in, vars, fields).readAll();
-    }
+    // One pass: the header is checked as it is read, then the blocks follow.
+    TextLineReader in;
+    const bool ok = in.open(vars.strProjectFile) && checkHeader(in, vars, messages) == 0 &&
+                    ProjectReader(in, vars, fields).readAll();
     if (!ok) {
         fields.setStatusText(kStatusReadError);
         return -1;

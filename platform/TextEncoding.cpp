@@ -174,12 +174,21 @@ QByteArray TextCodec::encode(const QString& text)
     return bytes;
 }
 
-QString TextCodec::decode(const QByteArray& bytes)
+QString TextCodec::decode(QByteArrayView bytes)
 {
-    if (m_encoding == TextEncoding::Utf8)
-        return decodeText(bytes, m_encoding);
+    QString text;
+    decode(bytes, text);
+    return text;
+}
+
+void TextCodec::decode(QByteArrayView bytes, QString& text)
+{
+    if (m_encoding == TextEncoding::Utf8) {
+        text = QString::fromUtf8(bytes);
+        return;
+    }
     LearntCp932& learnt = learntCp932();
-    QString text(bytes.size(), Qt::Uninitialized);
+    text.resize(bytes.size());
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     const char* in = bytes.constData();
     const qsizetype size = bytes.size();
@@ -196,10 +205,11 @@ QString TextCodec::decode(const QByteArray& bytes)
             ++i;
         }
         // A broken sequence: the converter decides what it becomes.
-        if (character == kNone)
-            return decodeText(bytes, m_encoding);
+        if (character == kNone) {
+            text = decodeText(bytes.toByteArray(), m_encoding);
+            return;
+        }
         *out++ = char16_t(character);
     }
     text.truncate(out - reinterpret_cast<const char16_t*>(text.constData()));
-    return text;
 }

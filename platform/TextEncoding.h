@@ -33,7 +33,10 @@ public:
     explicit TextCodec(TextEncoding encoding, Unencodable policy = Unencodable::QuestionMark);
 
     QByteArray encode(const QString& text);
-    QString decode(const QByteArray& bytes);
+    QString decode(QByteArrayView bytes);
+    // The same into `text`, whose storage is used again when it is large
+    // enough and not shared.
+    void decode(QByteArrayView bytes, QString& text);
 
 private:
     TextEncoding m_encoding;

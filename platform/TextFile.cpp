@@ -3,7 +3,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,14 +19,29 @@ const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
 TextLineReader::TextLineReader(TextEncoding encoding) : m_encoding(encoding), m_codec(encoding) {}
 
+TextLineReader::~TextLineReader()
+{
+    close();
+}
+
 bool TextLineReader::open(const QString& path)
 {
     close();
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    // One open and one fstat, whatever the path names: a pipe opened without
+    // blocking is refused like any other file that is not ordinary.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat file {};
+    if (fd < 0 || ::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         m_error = true;
         return false;
     }
+    m_fd = fd;
+    // A file smaller than a chunk is read whole by the first read, which
+    // also tells of its end by giving less than asked for.
+    m_readSize = qsizetype(std::clamp<qint64>(qint64(file.st_size) + 1, 1, kChunkSize));
     if (m_encoding == TextEncoding::Utf8) {
         fill();
         if (m_buffer.size() < 3)
@@ -38,8 +56,9 @@ bool TextLineReader::open(const QString& path)
 
 void TextLineReader::close()
 {
-    if (m_file.isOpen())
-        m_file.close();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
     m_buffer.clear();
     m_pos = 0;
     m_eof = false;
@@ -49,22 +68,29 @@ void TextLineReader::close()
 
 bool TextLineReader::fill()
 {
-    if (m_eof || m_error || !m_file.isOpen())
+    if (m_eof || m_error || m_fd < 0)
         return false;
     if (m_pos > 0) {
         m_buffer.remove(0, m_pos);
         m_pos = 0;
     }
     const qsizetype oldSize = m_buffer.size();
-    m_buffer.resize(oldSize + kChunkSize);
-    const qint64 got = m_file.read(m_buffer.data() + oldSize, kChunkSize);
+    const qsizetype wanted = m_readSize;
+    m_readSize = kChunkSize;
+    m_buffer.resize(oldSize + wanted);
+    ssize_t got;
+    do
+        got = ::read(m_fd, m_buffer.data() + oldSize, size_t(wanted));
+    while (got < 0 && errno == EINTR);
     if (got < 0) {
         m_buffer.resize(oldSize);
         m_error = true;
         return false;
     }
     m_buffer.resize(oldSize + got);
-    if (got == 0)
+    // An ordinary file gives less than asked for only at its end, so a file
+    // smaller than a chunk takes one read, not a second one that finds the end.
+    if (got < wanted)
         m_eof = true;
     return got > 0;
 }
@@ -78,7 +104,34 @@ bool TextLineReader::atEnd()
     return false;
 }
 
-bool TextLineReader::readRawLine(QByteArray& line)
+namespace {
+
+// True when one of the eight bytes of the word is a CR or an LF.
+bool holdsLineEnd(quint64 word)
+{
+    constexpr quint64 ones = 0x0101010101010101;
+    constexpr quint64 highBits = 0x8080808080808080;
+    const auto holdsZeroByte = [](quint64 v) { return ((v - ones) & ~v & highBits) != 0; };
+    return holdsZeroByte(word ^ (ones * '\r')) || holdsZeroByte(word ^ (ones * '\n'));
+}
+
+// The index of the first CR or LF from `from` on, or `size` when there is none.
+qsizetype lineEndFrom(const char* data, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+    for (quint64 word; i + 8 <= size; i += 8) {
+        std::memcpy(&word, data + i, 8);
+        if (holdsLineEnd(word))
+            break;
+    }
+    while (i < size && data[i] != '\r' && data[i] != '\n')
+        ++i;
+    return i;
+}
+
+} // namespace
+
+bool TextLineReader::nextLine(QByteArrayView& line)
 {
     if (atEnd())
         return false;
@@ -86,13 +139,11 @@ bool TextLineReader::readRawLine(QByteArray& line)
     for (;;) {
         const char* data = m_buffer.constData();
         const qsizetype size = m_buffer.size();
-        qsizetype i = m_pos + scanned;
-        while (i < size && data[i] != '\r' && data[i] != '\n')
-            ++i;
+        const qsizetype i = lineEndFrom(data, m_pos + scanned, size);
         // A CR that ends the buffer may be the first half of a CR LF: read on first.
         const bool undecidedCr = i + 1 == size && data[i] == '\r' && !m_eof;
         if (i < size && !undecidedCr) {
-            line = m_buffer.mid(m_pos, i - m_pos);
+            line = QByteArrayView(data + m_pos, i - m_pos);
             qsizetype next = i + 1;
             if (data[i] == '\r' && next < size && data[next] == '\n')
                 ++next;
@@ -104,7 +155,7 @@ bool TextLineReader::readRawLine(QByteArray& line)
             if (m_error)
                 return false;
             if (!undecidedCr) {
-                line = m_buffer.mid(m_pos);
+                line = QByteArrayView(m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
                 m_pos = m_buffer.size();
                 return true;
             }
@@ -112,60 +163,97 @@ bool TextLineReader::readRawLine(QByteArray& line)
     }
 }
 
-bool TextLineReader::readLine(QString& line)
+bool TextLineReader::readRawLine(QByteArray& line)
 {
-    QByteArray raw;
-    if (!readRawLine(raw))
+    QByteArrayView view;
+    if (!nextLine(view))
         return false;
-    line = m_codec.decode(raw);
+    line = view.toByteArray();
     return true;
 }
+
+bool TextLineReader::readLine(QString& line)
+{
+    QByteArrayView view;
+    if (!nextLine(view))
+        return false;
+    m_codec.decode(view, line);
+    return true;
+}
+
+namespace {
+
+// The file a write replaces: the one a link points to when the path is a
+// link (like QSaveFile, which replaces the target, not the link), and what
+// is there now, if anything. One lstat for a path that is no link.
+struct WriteTarget {
+    QByteArray name;
+    std::optional<struct stat> existing;
+};
+
+WriteTarget targetOf(const QString& path)
+{
+    WriteTarget target{QFile::encodeName(path), std::nullopt};
+    struct stat info {};
+    if (::lstat(target.name.constData(), &info) != 0)
+        return target;
+    if (S_ISLNK(info.st_mode)) {
+        target.name = QFile::encodeName(QFileInfo(path).symLinkTarget());
+        if (::stat(target.name.constData(), &info) != 0)
+            return target;
+    }
+    target.existing = info;
+    return target;
+}
+
+} // namespace
 
 // A new file beside the target ("folder/.name.random", hidden, and on the
 // same file system so the rename is atomic), renamed over the target in
 // commit() and removed when given up. It gets the permissions of the file it
-// replaces, or the default ones (umask applied) when there is none.
+// replaces, or the default ones (umask applied) when there is none. What is
+// written is collected and goes to the file in chunks.
 class TextLineWriter::Replacement {
 public:
     ~Replacement() { discard(); }
 
-    bool open(const QString& path)
+    bool open(const WriteTarget& target)
     {
-        // Like QSaveFile, replace the file a link points to, not the link.
-        const QFileInfo info(path);
-        m_finalName = QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : path);
-        struct stat existing {};
-        const bool exists = ::stat(m_finalName.constData(), &existing) == 0;
-        if (exists && !S_ISREG(existing.st_mode))
+        if (target.existing && !S_ISREG(target.existing->st_mode))
             return false;
+        m_finalName = target.name;
         const qsizetype slash = m_finalName.lastIndexOf('/');
         const QByteArray prefix =
             m_finalName.left(slash + 1) + '.' + m_finalName.mid(slash + 1) + '.';
         for (int attempt = 0; attempt < 16; ++attempt) {
             m_tempName = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 16);
-            const int fd =
-                ::open(m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno == EEXIST)
-                continue;
-            if (fd < 0)
-                break;
-            if (exists)
-                ::fchmod(fd, existing.st_mode & 07777);
-            if (file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+            m_fd = ::open(m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0) {
+                if (target.existing)
+                    ::fchmod(m_fd, target.existing->st_mode & 07777);
                 return true;
-            ::close(fd);
-            break;
+            }
+            if (errno != EEXIST)
+                break;
         }
-        discard();
+        m_tempName.clear();
         return false;
     }
 
-    // Closes the file (writing out what is buffered) and renames it over the
+    bool write(const QByteArray& bytes)
+    {
+        m_buffer += bytes;
+        return m_buffer.size() < kChunkSize || writeOut();
+    }
+
+    // Writes out what is collected, closes the file and renames it over the
     // target; on any failure the new file is removed and the target kept.
     bool commit()
     {
-        file.close();
-        const bool ok = file.error() == QFileDevice::NoError &&
+        const bool written = writeOut();
+        const bool closed = ::close(m_fd) == 0;
+        m_fd = -1;
+        const bool ok = written && closed &&
                         ::rename(m_tempName.constData(), m_finalName.constData()) == 0;
         if (ok)
             m_tempName.clear();
@@ -176,15 +264,34 @@ public:
 
     void discard()
     {
-        file.close();
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
         if (!m_tempName.isEmpty())
             ::unlink(m_tempName.constData());
         m_tempName.clear();
     }
 
-    QFile file;
-
 private:
+    bool writeOut()
+    {
+        const char* data = m_buffer.constData();
+        qsizetype left = m_buffer.size();
+        while (left > 0) {
+            const ssize_t done = ::write(m_fd, data, size_t(left));
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                return false;
+            data += done;
+            left -= done;
+        }
+        m_buffer.truncate(0);
+        return true;
+    }
+
+    int m_fd = -1;
+    QByteArray m_buffer;
     QByteArray m_tempName;
     QByteArray m_finalName;
 };
@@ -204,8 +311,6 @@ QIODevice* TextLineWriter::device() const
 {
     if (m_saveFile)
         return m_saveFile.get();
-    if (m_replacement)
-        return &m_replacement->file;
     return m_directFile.get();
 }
 
@@ -213,8 +318,9 @@ bool TextLineWriter::open(const QString& path, Commit mode)
 {
     m_error = false;
     // A device or pipe cannot be replaced by a new file: write into it.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir())
+    const WriteTarget target = targetOf(path);
+    if (target.existing && !S_ISREG(target.existing->st_mode) &&
+        !S_ISDIR(target.existing->st_mode))
         mode = Commit::Direct;
     if (mode == Commit::Atomic) {
         m_saveFile = std::make_unique<QSaveFile>(path);
@@ -224,7 +330,7 @@ bool TextLineWriter::open(const QString& path, Commit mode)
         m_error = !m_saveFile->open(QIODevice::WriteOnly);
     } else if (mode == Commit::AtomicUnsynced) {
         m_replacement = std::make_unique<Replacement>();
-        m_error = !m_replacement->open(path);
+        m_error = !m_replacement->open(target);
     } else {
         m_directFile = std::make_unique<QFile>(path);
         m_error = !m_directFile->open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -234,8 +340,14 @@ bool TextLineWriter::open(const QString& path, Commit mode)
 
 bool TextLineWriter::writeRaw(const QByteArray& bytes)
 {
+    if (m_error)
+        return false;
+    if (m_replacement) {
+        m_error = !m_replacement->write(bytes);
+        return !m_error;
+    }
     QIODevice* out = device();
-    if (m_error || !out)
+    if (!out)
         return false;
     if (out->write(bytes) != bytes.size())
         m_error = true;

@@ -15,9 +15,13 @@
 class TextLineReader {
 public:
     explicit TextLineReader(TextEncoding encoding = TextEncoding::Cp932);
+    ~TextLineReader();
+    Q_DISABLE_COPY_MOVE(TextLineReader)
 
     // Opens the file; false when it cannot be opened for reading (missing,
-    // a folder, no permission).
+    // no permission) or is no ordinary file (a folder, a device, a pipe):
+    // only an ordinary file is sure to end, and opening a pipe never waits
+    // for a writer.
     bool open(const QString& path);
     void close();
 
@@ -36,15 +40,18 @@ public:
 
 private:
     bool fill();
+    // The next line as a view into the buffer, valid until the next read.
+    bool nextLine(QByteArrayView& line);
 
     TextEncoding m_encoding;
     TextCodec m_codec;
-    QFile m_file;
+    int m_fd = -1;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_eof = false;
     bool m_error = false;
     bool m_hadBom = false;
+    qsizetype m_readSize = 0; // bytes the next read asks for
 };
 
 // Writes a text file line by line, CR LF after every line. With

@@ -55,21 +55,25 @@ QString mergeFailureReason(const basExportAsHTML::MergeFailure& failure,
     return QStringLiteral("HTMLページを作成できませんでした。");
 }
 
+// Why a project could not be read. The file is looked at only once its read
+// failed, so a readable project costs no more than the read.
+QString readFailureReason(const QString& project, const QStringList& messages)
+{
+    const QFileInfo projectFile(project);
+    if (!projectFile.exists())
+        return QStringLiteral("プロジェクトファイルが見つかりません。");
+    if (projectFile.isDir())
+        return QStringLiteral("プロジェクトファイルではなくフォルダーです。");
+    if (!messages.isEmpty())
+        return messages.join(QLatin1Char(' '));
+    return QStringLiteral("プロジェクトファイルを読み込めません。");
+}
+
 } // namespace
 
 bool OpenProjectForBuild(const QString& project, basVariables& vars, MemoryArticleFields& fields,
                          QString& reason)
 {
-    const QFileInfo projectFile(project);
-    if (!projectFile.exists()) {
-        reason = QStringLiteral("プロジェクトファイルが見つかりません。");
-        return false;
-    }
-    if (projectFile.isDir()) {
-        reason = QStringLiteral("プロジェクトファイルではなくフォルダーです。");
-        return false;
-    }
-
     // What the main window does when it opens a project.
     CollectedMessages messages;
     vars.strProjectFile = project;
@@ -78,8 +82,7 @@ bool OpenProjectForBuild(const QString& project, basVariables& vars, MemoryArtic
     ClearArticle(vars, fields);
     const int read = basIOPoject::ReadProjectFile(vars, fields, messages);
     if (read != 0) {
-        reason = messages.texts.isEmpty() ? QStringLiteral("プロジェクトファイルを読み込めません。")
-                                          : messages.texts.join(QLatin1Char(' '));
+        reason = readFailureReason(project, messages.texts);
         return false;
     }
     ShowSectionNames(vars, fields);

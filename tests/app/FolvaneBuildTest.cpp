@@ -291,22 +291,30 @@ TEST_F(FolvaneBuild, OneFailingProjectDoesNotStopTheOthers)
         vars.document.intSaveDocument = 0;
     });
     const QString good2 = writeProject(QStringLiteral("good2"));
-    const ProcessResult run =
-        runBuild({QStringLiteral("--jobs"), QStringLiteral("2"), good1, bad, good2});
-    EXPECT_EQ(run.exitCode, 1);
-    ASSERT_EQ(run.errLines().size(), 1) << run.err.toStdString();
-    EXPECT_TRUE(run.errLines()[0].startsWith(QStringLiteral("folvane-build: ") + bad +
-                                             QStringLiteral(": ")));
-    EXPECT_EQ(run.outLines(),
-              QStringList(
-                  {QStringLiteral("作成: %1 （%2）").arg(pagePath(QStringLiteral("good1")), good1),
-                   QStringLiteral("作成: %1 （%2）").arg(pagePath(QStringLiteral("good2")), good2),
-                   QStringLiteral("作成 2 件、失敗 1 件")}));
-    EXPECT_EQ(TempDir::read(pagePath(QStringLiteral("good1"))),
-              mainWindowPage(good1, dir.path(QStringLiteral("expected1.html"))));
-    EXPECT_EQ(TempDir::read(pagePath(QStringLiteral("good2"))),
-              mainWindowPage(good2, dir.path(QStringLiteral("expected2.html"))));
-    EXPECT_FALSE(QFile::exists(pagePath(QStringLiteral("bad"))));
+    const QByteArray expected1 = mainWindowPage(good1, dir.path(QStringLiteral("expected1.html")));
+    const QByteArray expected2 = mainWindowPage(good2, dir.path(QStringLiteral("expected2.html")));
+    // One job builds everything on the main thread; more jobs than projects
+    // leave some threads without work.
+    for (const char* jobs : {"1", "2", "8"}) {
+        QFile::remove(pagePath(QStringLiteral("good1")));
+        QFile::remove(pagePath(QStringLiteral("good2")));
+        const ProcessResult run =
+            runBuild({QStringLiteral("--jobs"), QString::fromLatin1(jobs), good1, bad, good2});
+        EXPECT_EQ(run.exitCode, 1) << jobs;
+        ASSERT_EQ(run.errLines().size(), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.errLines()[0].startsWith(QStringLiteral("folvane-build: ") + bad +
+                                                 QStringLiteral(": ")));
+        EXPECT_EQ(
+            run.outLines(),
+            QStringList(
+                {QStringLiteral("作成: %1 （%2）").arg(pagePath(QStringLiteral("good1")), good1),
+                 QStringLiteral("作成: %1 （%2）").arg(pagePath(QStringLiteral("good2")), good2),
+                 QStringLiteral("作成 2 件、失敗 1 件")}))
+            << jobs;
+        EXPECT_EQ(TempDir::read(pagePath(QStringLiteral("good1"))), expected1) << jobs;
+        EXPECT_EQ(TempDir::read(pagePath(QStringLiteral("good2"))), expected2) << jobs;
+        EXPECT_FALSE(QFile::exists(pagePath(QStringLiteral("bad")))) << jobs;
+    }
 }
 
 TEST_F(FolvaneBuild, ManyProjectsInParallelAreReportedInTheirOrder)

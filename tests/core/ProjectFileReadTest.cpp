@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace ProjectSamples;
@@ -567,6 +569,10 @@ TEST_F(CheckProjectFileTest, PathsThatAreNoReadableFile)
     expectCase({"missing", {}, 3, {}}, dir.path(QStringLiteral("missing.fvp")));
     expectCase({"empty path", {}, 3, {}}, QString());
     expectCase({"device", {}, 3, {}}, QStringLiteral("/dev/zero"));
+    // Nobody writes to the pipe: opening it must not wait for a writer.
+    const QString fifo = dir.path(QStringLiteral("fifo.fvp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    expectCase({"pipe", {}, 3, {}}, fifo);
 }
 
 TEST_F(CheckProjectFileTest, FileWithoutReadPermission)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -18,6 +19,32 @@ TEST(NumberValue, ReadsTheLeadingNumber)
                  {"1e5", 1},  {"0", 0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(NumberValue(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+// Whole numbers short enough to be exact are not parsed as text; the value
+// must be the one the text gives, down to the sign of zero and the last digit.
+TEST(NumberValue, WholeNumbersAreTheValueOfTheirText)
+{
+    const char* const texts[] = {
+        "0",
+        "-0",
+        "+0",
+        "007",
+        "-32768",
+        "2147483647",
+        "999999999999999",  // fifteen digits
+        "9999999999999999", // sixteen: beyond what a double holds exactly
+        "-12345678901234567",
+        "9007199254740993", // 2^53 + 1 rounds to 2^53
+        "1.",
+        "-0.0",
+    };
+    for (const char* text : texts) {
+        const double expected = QString::fromLatin1(text).toDouble();
+        const double value = NumberValue(QString::fromLatin1(text) + QStringLiteral("px"));
+        EXPECT_EQ(value, expected) << text;
+        EXPECT_EQ(std::signbit(value), std::signbit(expected)) << text;
+    }
 }
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 using basTransformHTML::AddHTMLTag;
 using basTransformHTML::ExtractBODYSource;
 
@@ -84,6 +87,46 @@ TEST(basTransformHTML, ExtractGivesBackWhatAddHTMLTagWrapped)
               QStringLiteral("x<BR><BR>\r\ny"));
     EXPECT_EQ(ExtractBODYSource(AddHTMLTag(QStringLiteral("x</p>\r\n<p>y"))),
               QStringLiteral("x<BR><BR>\r\ny"));
+}
+
+// Boundaries that touch or overlap each other: the result is that of
+// replacing each row of the pattern table through the whole text in turn.
+TEST(basTransformHTML, ParagraphBoundariesComeOutAsIfEachRowWereReplacedInTurn)
+{
+    const auto rowByRow = [](QString fragment) {
+        for (const QString& pattern : basTransformHTML::ParagraphBreakPatterns)
+            fragment.replace(pattern, basTransformHTML::ParagraphBreak);
+        return fragment;
+    };
+    const QString pieces[] = {
+        QStringLiteral("<p>"), QStringLiteral("</p>"), QStringLiteral("<P>"), QStringLiteral("</P>"),
+        QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("<"),   QStringLiteral("/"),
+        QStringLiteral("p>"),  QStringLiteral("P>"),   QStringLiteral("x"),   QStringLiteral("本"),
+    };
+    std::mt19937 random(20240517);
+    std::uniform_int_distribution<int> piece(0, int(std::size(pieces)) - 1);
+    std::uniform_int_distribution<int> length(0, 16);
+    int withBoundaries = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QString fragment;
+        for (int n = length(random); n > 0; --n)
+            fragment += pieces[piece(random)];
+        const QString expected = rowByRow(fragment);
+        withBoundaries += expected != fragment;
+        // "<BODY>>" ends the first tag; the final "</P>" is the last one.
+        const QString document =
+            QStringLiteral("<BODY>>") + fragment + QStringLiteral("</P></BODY>");
+        ASSERT_EQ(ExtractBODYSource(document), expected) << fragment.toStdString();
+    }
+    EXPECT_GT(withBoundaries, 5000); // the texts did hold boundaries
+
+    // A body of many empty paragraphs, as blank lines in the editor make it:
+    // every boundary touches the next one.
+    QString blankLines;
+    for (int i = 0; i < 20000; ++i)
+        blankLines += i % 3 == 0 ? QStringLiteral("<P>x</P>\r\n") : QStringLiteral("<P></P>\r\n");
+    ASSERT_EQ(ExtractBODYSource(QStringLiteral("<BODY>>") + blankLines + QStringLiteral("</P></BODY>")),
+              rowByRow(blankLines));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QStringList readAllLines(const QString& file, TextEncoding encoding = TextEncoding::Cp932)
@@ -73,18 +75,78 @@ TEST(TextLineReader, LongLineIsReadWhole)
     EXPECT_EQ(lines[0].size(), longLine.size());
 }
 
-TEST(TextLineReader, OpenFailsForMissingFileAndFolder)
+TEST(TextLineReader, OpensOnlyOrdinaryFiles)
 {
     TempDir dir;
-    TextLineReader reader;
-    EXPECT_FALSE(reader.open(dir.path(QStringLiteral("missing.txt"))));
-    // A folder opens with QFile but reads nothing useful: it must not hang.
-    if (reader.open(dir.path())) {
+    QDir(dir.path()).mkdir(QStringLiteral("folder"));
+    // A pipe nobody writes to would block an ordinary open for ever.
+    const QString fifo = dir.path(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        QString path;
+    } refused[] = {
+        {"missing", dir.path(QStringLiteral("missing.txt"))},
+        {"empty path", QString()},
+        {"folder", dir.path(QStringLiteral("folder"))},
+        {"pipe", fifo},
+        {"device", QStringLiteral("/dev/zero")},
+    };
+    for (const auto& c : refused) {
+        TextLineReader reader;
+        EXPECT_FALSE(reader.open(c.path)) << c.name;
+        EXPECT_TRUE(reader.hasError()) << c.name;
         QString line;
-        while (reader.readLine(line)) {
-        }
-        SUCCEED();
+        EXPECT_FALSE(reader.readLine(line)) << c.name;
     }
+
+    // A link is followed to the file it points to.
+    const QString file = dir.write(QStringLiteral("file.txt"), "a\r\nb");
+    const QString link = dir.path(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(file, link));
+    EXPECT_EQ(readAllLines(link), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+// The reader takes the file in chunks of 64 KiB and learns of the end from a
+// read that gives less: a file ending on or next to a chunk's end is read to
+// its last byte, and a CR there is a line end of its own.
+TEST(TextLineReader, FilesEndingAroundAChunkEndAreReadWhole)
+{
+    const qsizetype chunk = 64 * 1024;
+    for (const qsizetype size : {chunk - 1, chunk, chunk + 1, 2 * chunk}) {
+        TempDir dir;
+        const QByteArray bytes = QByteArray(size - 1, 'a') + 'b';
+        EXPECT_EQ(readAllLines(dir.write(QStringLiteral("f.txt"), bytes)),
+                  QStringList{QString::fromLatin1(bytes)})
+            << size;
+        const QByteArray endsInCr = QByteArray(size - 1, 'a') + '\r';
+        EXPECT_EQ(readAllLines(dir.write(QStringLiteral("cr.txt"), endsInCr)),
+                  QStringList{QString(size - 1, QLatin1Char('a'))})
+            << size;
+    }
+}
+
+// The first read asks for the size the file had when it was opened, plus one
+// byte to see its end: text added after opening is still read.
+TEST(TextLineReader, FileGrownAfterOpeningIsReadToItsEnd)
+{
+    TempDir dir;
+    const QString path = dir.write(QStringLiteral("f.txt"), "first\r\n");
+    TextLineReader reader;
+    ASSERT_TRUE(reader.open(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    const QByteArray added = "second\r\n" + QByteArray(100 * 1024, 'x');
+    ASSERT_EQ(file.write(added), added.size());
+    file.close();
+    QStringList lines;
+    QString line;
+    while (reader.readLine(line))
+        lines << line;
+    EXPECT_FALSE(reader.hasError());
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1], QStringLiteral("second"));
+    EXPECT_EQ(lines[2].size(), 100 * 1024);
 }
 
 TEST(TextLineReader, Utf8ReaderSkipsByteOrderMark)
@@ -331,6 +393,17 @@ TEST(TextCodec, GivesTheSameResultsAsTheFreeFunctionsAcrossCalls)
                     << text.toStdString();
             for (const QByteArray& raw : bytes)
                 EXPECT_EQ(codec.decode(raw), decodeText(raw, encoding)) << raw.toHex().data();
+
+            // Decoded into one string after another: a longer text before
+            // leaves nothing behind, and a copy sharing the string keeps its text.
+            QString reused = QStringLiteral("長い前の行の文字列です");
+            for (const QByteArray& raw : bytes) {
+                const QString sharing = reused;
+                const QString sharedText(sharing.constData(), sharing.size()); // its own copy
+                codec.decode(raw, reused);
+                EXPECT_EQ(reused, decodeText(raw, encoding)) << raw.toHex().data();
+                EXPECT_EQ(sharing, sharedText) << raw.toHex().data();
+            }
         }
     }
 }
