@@ -144,7 +144,9 @@ void BM_ReplaceLargeDocument(benchmark::State& state)
 }
 BENCHMARK(BM_ReplaceLargeDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-// The get a caller makes right after a set.
+// The get a caller makes right after a set: it waits for the serialised
+// form, which the page writes behind the load, sometimes only after it has
+// laid the new document out.
 void BM_GetLargeDocumentAfterSet(benchmark::State& state)
 {
     auto editor = shownEditor();

@@ -57,7 +57,10 @@ public:
     // answers (at once when the editor knows it unchanged). It is not called
     // when the editor goes away first.
     void requestDocumentHTML(std::function<void(const QString&)> done);
-    // Replaces the document; returns when the new document is in place.
+    // Replaces the document; returns when the new document is in place. Its
+    // serialised form follows in the background: a DocumentHTML right after
+    // waits for it. An empty document over an untouched empty one keeps the
+    // page as it is.
     void setDocumentHTML(const QString& html);
     // Replaces the document by one empty paragraph.
     void NewDocument();
