@@ -294,8 +294,8 @@ struct RichTextEditor::Private {
                                     onLoadAnswer(expected, changesAtStart, answer);
                             });
         // The loaded document is written out by a script of its own, asked
-        // for at once so that it runs before the engine lays the document
-        // out: the load returns as soon as the document is in place, and a
+        // for at once (it mostly runs before the engine lays the document
+        // out): the load returns as soon as the document is in place, and a
         // later get finds the serialised form waiting.
         page->runJavaScript(QStringLiteral("window.folvaneEditor.documentHTML()"), kRuntimeWorld,
                             [this, expected, changesAtStart, guard](const QVariant& html) {
