@@ -89,9 +89,7 @@ int main(int argc, char** argv)
 {
     if (answerInformationRequest(argc, argv))
         return 0;
-    WebEngineStartup engine;
-    QApplication app(argc, argv);
-    engine.applicationCreated();
+    WebEngineApplication app(argc, argv);
     const QString programName =
         QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     QCoreApplication::setApplicationName(programName);

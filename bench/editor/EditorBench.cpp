@@ -189,9 +189,7 @@ BENCHMARK(BM_GetLargeDocumentAfterEdit)
 
 int main(int argc, char** argv)
 {
-    WebEngineStartup engine;
-    QApplication app(argc, argv);
-    engine.applicationCreated();
+    WebEngineApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

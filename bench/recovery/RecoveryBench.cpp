@@ -189,9 +189,7 @@ BENCHMARK(BM_TimedCopyAfterBodyEdit)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    WebEngineStartup engine;
-    QApplication app(argc, argv);
-    engine.applicationCreated();
+    WebEngineApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     benchmark::Initialize(&argc, argv);
     Program p;

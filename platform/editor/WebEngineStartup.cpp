@@ -65,3 +65,9 @@ void WebEngineStartup::applicationCreated()
         qunsetenv(kGlIntegrationVariable);
     m_setGlIntegration = false;
 }
+
+WebEngineApplication::WebEngineApplication(int& argc, char** argv)
+    : WebEngineStartup(), QApplication(argc, argv)
+{
+    applicationCreated();
+}

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QApplication>
+
 // Settles what the web engine reads once, when it starts. Made before the
-// application object, and told when that exists:
-//
-//     WebEngineStartup engine;
-//     QApplication app(argc, argv);
-//     engine.applicationCreated();
+// application object, and told when that exists (WebEngineApplication below
+// does both).
 //
 // The engine runs without its sandbox as root (the sandbox cannot), keeps the
 // pages of one profile in a single renderer process (the three editors cost
@@ -24,4 +23,12 @@ public:
 
 private:
     bool m_setGlIntegration = false;
+};
+
+// The application object of every program with editors in it (the program,
+// the tests, the benchmarks, the demo): the web engine is settled before the
+// QApplication is made.
+class WebEngineApplication : private WebEngineStartup, public QApplication {
+public:
+    WebEngineApplication(int& argc, char** argv);
 };

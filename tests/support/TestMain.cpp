@@ -9,9 +9,7 @@
 
 int main(int argc, char** argv)
 {
-    WebEngineStartup engine;
-    QApplication app(argc, argv);
-    engine.applicationCreated();
+    WebEngineApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

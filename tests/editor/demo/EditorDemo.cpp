@@ -62,9 +62,7 @@ void run(RichTextEditor& editor, QStatusBar& status, int command,
 
 int main(int argc, char** argv)
 {
-    WebEngineStartup engine;
-    QApplication app(argc, argv);
-    engine.applicationCreated();
+    WebEngineApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
 
     QWidget window;
