@@ -289,9 +289,9 @@ struct RichTextEditor::Private {
                                QString::number(expected) + u',' +
                                DocumentText::javaScriptLiteral(pendingHtml) + u')';
         page->runJavaScript(script, kRuntimeWorld,
-                            [this, expected, changesAtStart, guard](const QVariant& answer) {
+                            [this, expected, guard](const QVariant& answer) {
                                 if (!guard.expired())
-                                    onLoadAnswer(expected, changesAtStart, answer);
+                                    onLoadAnswer(expected, answer);
                             });
         // The loaded document is written out by a script of its own, asked
         // for at once (it mostly runs before the engine lays the document
@@ -304,7 +304,7 @@ struct RichTextEditor::Private {
                             });
     }
 
-    void onLoadAnswer(int expected, quint64 changesAtStart, const QVariant& answer)
+    void onLoadAnswer(int expected, const QVariant& answer)
     {
         // A newer load has started since.
         if (ready || expected != generation)
