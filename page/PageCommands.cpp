@@ -8,6 +8,9 @@
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace PageCommands {
 
 namespace {
@@ -33,6 +36,18 @@ const QString kOfferCheck = QStringLiteral("テンプレートの確認を開き
 QString proposedName(const QString& path, const QString& fallbackFolder)
 {
     return path.isEmpty() ? fallbackFolder : path;
+}
+
+// A first page goes beside its template, where the template's relative links
+// to pictures and style sheets resolve.
+QString proposedPageName(const ProjectDocument& doc, const QString& fallbackFolder)
+{
+    if (!doc.strHTMLPagePath.isEmpty())
+        return doc.strHTMLPagePath;
+    const QFileInfo templateFile(doc.strHTMLTemplatePath);
+    if (!doc.strHTMLTemplatePath.isEmpty() && templateFile.absoluteDir().exists())
+        return templateFile.absolutePath();
+    return fallbackFolder;
 }
 
 // The template is gone or was never chosen: say so and ask for another.
@@ -109,7 +124,7 @@ void CreateHTMLPage(PageCommandContext& c)
     request.dialog = QStringLiteral("cdlSaveHTML");
     request.kind = FileDialogKind::Save;
     request.flags = FileDialogFlags::Save;
-    request.fileName = proposedName(doc.strHTMLPagePath, c.userFilesFolder);
+    request.fileName = proposedPageName(doc, c.userFilesFolder);
     request.filter = kPageFilter;
     const std::optional<QString> chosen = c.dialogs.show(request);
     if (!chosen || chosen->isEmpty())

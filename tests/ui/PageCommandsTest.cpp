@@ -153,9 +153,12 @@ TEST_F(PageCommands, CreatePageWritesThePageAndThePreviewAndShowsThePreview)
     const QString pagePath = dir.path(QStringLiteral("out/sakura.html"));
     QDir().mkpath(dir.path(QStringLiteral("out")));
 
+    // The first page is proposed beside its template, where its relative
+    // links resolve.
     dialogs.cancel();
     trigger(MainCommand::mnuSaveHTML);
-    expectRequest(0, "cdlSaveHTML", FileDialogKind::Save, 6, documents(), kPageFilter);
+    expectRequest(0, "cdlSaveHTML", FileDialogKind::Save, 6, dir.path(QStringLiteral("site")),
+                  kPageFilter);
     EXPECT_TRUE(vars.document.strHTMLPagePath.isEmpty());
     EXPECT_TRUE(shell.calls.isEmpty());
 
@@ -183,6 +186,14 @@ TEST_F(PageCommands, CreatePageWritesThePageAndThePreviewAndShowsThePreview)
     expectRequest(2, "cdlSaveHTML", FileDialogKind::Save, 6, pagePath, kPageFilter);
     EXPECT_TRUE(readPage(pagePath).contains(QStringLiteral("<H1>梅</H1>")));
     EXPECT_TRUE(readPage(previewPath).contains(QStringLiteral("<TITLE>【梅】 </TITLE>")));
+}
+
+TEST_F(PageCommands, CreatePageProposesTheDocumentsFolderWhenTheTemplatesFolderIsGone)
+{
+    vars.document.strHTMLTemplatePath = dir.path(QStringLiteral("gone/template.html"));
+    dialogs.cancel();
+    trigger(MainCommand::mnuSaveHTML);
+    expectRequest(0, "cdlSaveHTML", FileDialogKind::Save, 6, documents(), kPageFilter);
 }
 
 TEST_F(PageCommands, CreatePageWithADeletedTemplateReportsTheFailureThenAsksForATemplate)
