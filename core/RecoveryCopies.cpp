@@ -57,14 +57,13 @@ CopyFiles filesNamed(const QString& folder, const QString& base)
                      folder + QLatin1Char('/') + base + kFactsSuffix};
 }
 
+// The folder holds drafts: it is the owner's alone, also when it was made
+// earlier with wider rights.
 bool makeFolder(const QString& folder)
 {
-    if (QFileInfo(folder).isDir())
-        return true;
-    if (!QDir().mkpath(folder))
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         return false;
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return true;
+    return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // The run id in "folvane-<pid>-<date>", 0 when the name holds none.
@@ -137,7 +136,8 @@ bool WriteFacts(const QString& path, const CopyFacts& facts)
         {kSaveHTMLFilePath, facts.intSaveHTMLFilePath},
     };
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     file.write(QJsonDocument(object).toJson());
     return file.commit();

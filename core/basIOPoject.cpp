@@ -79,6 +79,10 @@ QString printedNumber(qint64 value)
     return signedNumber(value) + QLatin1Char(' ');
 }
 
+// Project files keep the user's umask; recovery copies hold unsaved drafts and
+// are the owner's alone.
+enum class FileAccess { UserDefault, OwnerOnly };
+
 // Writes the lines of a value. Every line break inside it, CR LF or a lone CR
 // or LF, ends a line of the file, so the file only ever holds CR LF endings
 // and a lone CR or LF comes back as CR LF. An empty value is one empty line.
@@ -86,7 +90,11 @@ QString printedNumber(qint64 value)
 // means the same in HTML but can never be taken for a marker.
 class ProjectWriter {
 public:
-    bool open(const QString& path) { return m_out.open(path, TextLineWriter::Commit::Atomic); }
+    bool open(const QString& path, FileAccess access)
+    {
+        return m_out.open(path, TextLineWriter::Commit::Atomic) &&
+               (access == FileAccess::UserDefault || m_out.restrictToOwner());
+    }
     bool commit() { return m_out.commit(); }
 
     void line(const QString& value) { lines(value, false); }
@@ -418,10 +426,11 @@ std::optional<double> versionNumber(const QString& line)
 }
 
 // Replaces the file at path atomically; false when it could not be written.
-bool writeProject(const basVariables& vars, ArticleFields& fields, const QString& path)
+bool writeProject(const basVariables& vars, ArticleFields& fields, const QString& path,
+                  FileAccess access = FileAccess::UserDefault)
 {
     ProjectWriter out;
-    if (!out.open(path))
+    if (!out.open(path, access))
         return false;
     writeDocument(out, vars);
     if (vars.document.intSaveDocument == 1)
@@ -496,7 +505,7 @@ int WriteProjectCopy(const basVariables& vars, ArticleFields& fields, const QStr
     basVariables whole = vars;
     whole.document.intSaveDocument = 1;
     whole.document.intSaveHTMLFilePath = 1;
-    return writeProject(whole, fields, path) ? 0 : -1;
+    return writeProject(whole, fields, path, FileAccess::OwnerOnly) ? 0 : -1;
 }
 
 } // namespace basIOPoject

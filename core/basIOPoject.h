@@ -20,7 +20,8 @@ int WriteProjectFile(basVariables& vars, ArticleFields& fields);
 
 // Writes the whole project to path, the article and the page path included
 // whatever the save options say, replacing the file atomically. Shows no
-// status and leaves blnModified alone. 0 on success, -1 on failure.
+// status and leaves blnModified alone. The file is readable by its owner only.
+// 0 on success, -1 on failure.
 int WriteProjectCopy(const basVariables& vars, ArticleFields& fields, const QString& path);
 
 // Reads the file into the project document and, when it holds the article,

@@ -240,6 +240,8 @@ public:
         return false;
     }
 
+    bool restrictToOwner() { return ::fchmod(m_fd, S_IRUSR | S_IWUSR) == 0; }
+
     bool write(const QByteArray& bytes)
     {
         m_buffer += bytes;
@@ -335,6 +337,19 @@ bool TextLineWriter::open(const QString& path, Commit mode)
         m_directFile = std::make_unique<QFile>(path);
         m_error = !m_directFile->open(QIODevice::WriteOnly | QIODevice::Truncate);
     }
+    return !m_error;
+}
+
+bool TextLineWriter::restrictToOwner()
+{
+    constexpr QFileDevice::Permissions kOwnerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (m_error)
+        return false;
+    if (m_replacement)
+        m_error = !m_replacement->restrictToOwner();
+    else
+        m_error = !static_cast<QFileDevice*>(device())->setPermissions(kOwnerOnly);
     return !m_error;
 }
 

@@ -71,6 +71,9 @@ public:
     ~TextLineWriter();
 
     bool open(const QString& path, Commit mode = Commit::Atomic);
+    // Makes the file being written readable and writable by its owner only,
+    // before any text reaches it. Call right after open().
+    bool restrictToOwner();
     bool writeByteOrderMark();
     bool write(const QString& text);
     bool writeLine(const QString& line);

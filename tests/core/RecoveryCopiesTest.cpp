@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace RecoveryCopies;
@@ -138,6 +140,42 @@ TEST_F(RecoveryCopiesTest, WriteKeepsTheFactsBesideTheCopyAndReadsBack)
 
     Remove(files);
     EXPECT_TRUE(filesIn(folder()).isEmpty());
+}
+
+// Drafts are the owner's alone, whatever the umask and whatever rights the
+// folder had; project files keep the user's umask.
+TEST_F(RecoveryCopiesTest, CopiesArePrivateAndProjectFilesFollowTheUmask)
+{
+    const mode_t oldMask = ::umask(022);
+    QDir().mkpath(folder());
+    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                        QFile::ExeOther);
+    const CopyFiles files = writeCopy(77, QStringLiteral("boot:1"), kNow);
+
+    basVariables vars;
+    MemoryArticleFields fields;
+    ProjectSamples::fillArticle(vars, fields);
+    vars.strProjectFile = dir.path(QStringLiteral("project.fvp"));
+    const int written = basIOPoject::WriteProjectFile(vars, fields);
+    ::umask(oldMask);
+
+    const auto mode = [](const QString& path) {
+        struct stat facts {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &facts), 0) << path.toStdString();
+        return facts.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(folder()), 0700u);
+    EXPECT_EQ(mode(files.copy), 0600u);
+    EXPECT_EQ(mode(files.facts), 0600u);
+    ASSERT_EQ(written, 0);
+    EXPECT_EQ(mode(vars.strProjectFile), 0644u);
+
+    // A copy written again over a file that somehow became readable is
+    // private again.
+    QFile::setPermissions(files.copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    writeCopy(77, QStringLiteral("boot:1"), kNow);
+    EXPECT_EQ(mode(files.copy), 0600u);
 }
 
 TEST_F(RecoveryCopiesTest, UnreadableFactsAndCopiesAreTold)
