@@ -1,5 +1,6 @@
 #include "ProjectCommands.h"
 
+#include "ArticleContent.h"
 #include "ProjectRoutines.h"
 #include "ProjectRules.h"
 #include "basIOPoject.h"
@@ -19,6 +20,8 @@ const QString kSaveFilter =
 
 const QString kSaveFailed = QStringLiteral("保存中にエラーが発生しました。");
 const QString kSaveChanges = QStringLiteral("現在の内容は変更されています。変更を保存しますか？");
+const QString kArticleLeftOut = QStringLiteral("記事の内容はプロジェクトファイルに保存されません。"
+                                               "「文書情報を保存」をオンにして保存しますか？");
 const QString kExitQuestion = QStringLiteral("プロジェクトは変更されています。保存しますか？");
 const QString kExitTitle = QStringLiteral("終了確認");
 const QString kRecentFileGone = QStringLiteral("指定したファイルは移動されたか削除されました。");
@@ -61,10 +64,48 @@ void LoadProject(ProjectCommandContext& c, const QString& path, RecentUpdate rec
     c.vars.blnModified = false;
 }
 
+// Before a project file is written without the article while the article
+// holds text, asks once per project file and run whether the article should
+// go in too. Yes marks the save option. False: the user cancelled.
+bool ConfirmArticleLeftOut(ProjectCommandContext& c)
+{
+    if (c.vars.document.intSaveDocument == 1 ||
+        c.vars.projectsSavedWithoutArticle.contains(c.vars.strProjectFile) ||
+        !ArticleHoldsText(c.fields))
+        return true;
+    switch (c.messages.show(kArticleLeftOut, MessageIcon::Question, MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes:
+        c.vars.document.intSaveDocument = 1;
+        ShowSaveOptionMarks(c.vars, c.fields);
+        return true;
+    case MessageAnswer::No:
+        c.vars.projectsSavedWithoutArticle.insert(c.vars.strProjectFile);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Before modified work is replaced: offers to save it. False keeps
+// everything as it is: the user cancelled, or the save asked for did not
+// happen.
+bool OfferToSave(ProjectCommandContext& c)
+{
+    if (!c.vars.blnModified)
+        return true;
+    const MessageAnswer answer =
+        c.messages.show(kSaveChanges, MessageIcon::Question, MessageButtons::YesNoCancel);
+    if (answer == MessageAnswer::Cancel)
+        return false;
+    return answer != MessageAnswer::Yes || Save(c);
+}
+
 } // namespace
 
 bool Save(ProjectCommandContext& c)
 {
+    if (!ConfirmArticleLeftOut(c))
+        return false;
     MakeHTMLPageTitle(c.vars, c.fields);
     if (basIOPoject::WriteProjectFile(c.vars, c.fields) != 0) {
         c.messages.inform(kSaveFailed);
@@ -86,7 +127,12 @@ void SaveAs(ProjectCommandContext& c)
     if (!chosen || chosen->isEmpty())
         return;
 
+    const QString previousFile = c.vars.strProjectFile;
     c.vars.strProjectFile = *chosen;
+    if (!ConfirmArticleLeftOut(c)) {
+        c.vars.strProjectFile = previousFile;
+        return;
+    }
     MakeHTMLPageTitle(c.vars, c.fields);
     if (basIOPoject::WriteProjectFile(c.vars, c.fields) != 0)
         c.messages.inform(kSaveFailed);
@@ -94,15 +140,8 @@ void SaveAs(ProjectCommandContext& c)
 
 void New(ProjectCommandContext& c)
 {
-    if (c.vars.blnModified) {
-        const MessageAnswer answer =
-            c.messages.show(kSaveChanges, MessageIcon::Question, MessageButtons::YesNoCancel);
-        if (answer == MessageAnswer::Cancel)
-            return;
-        // The user asked to keep this work: it is not dropped unsaved.
-        if (answer == MessageAnswer::Yes && !Save(c))
-            return;
-    }
+    if (!OfferToSave(c))
+        return;
     NewProject(c.vars, c.fields);
     c.showProperties();
     SaveAs(c);
@@ -111,6 +150,8 @@ void New(ProjectCommandContext& c)
 
 void Open(ProjectCommandContext& c)
 {
+    if (!OfferToSave(c))
+        return;
     FileDialogRequest request;
     request.dialog = kDialogName;
     request.kind = FileDialogKind::Open;
@@ -131,7 +172,7 @@ void OpenRecent(ProjectCommandContext& c, const QString& path)
         c.messages.show(kRecentFileGone, MessageIcon::Question, MessageButtons::OK);
         return;
     }
-    if (!PassesCheck(c, path))
+    if (!OfferToSave(c) || !PassesCheck(c, path))
         return;
     LoadProject(c, path, RecentUpdate::BeforeReading);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -97,6 +98,9 @@ struct basVariables {
     QString strHeaderText;
     QString strBodyText;
     QString strFooterText;
+
+    // Project files the user chose, in this run, to save without the article.
+    QSet<QString> projectsSavedWithoutArticle;
 
     ImageSlot& image(int slot) { return images.at(slot - 1); }
     const ImageSlot& image(int slot) const { return images.at(slot - 1); }

@@ -12,13 +12,17 @@ def empty_document(paragraphs=()):
     return f"<HTML><HEAD>\r\n<TITLE></TITLE></HEAD>\r\n<BODY>{body}</BODY></HTML>"
 
 
-def write_project(path, name="テスト", title="", header=(), body=(), footer=(), template=""):
-    """A project that keeps its article, with the given paragraphs."""
+def write_project(path, name="テスト", title="", header=(), body=(), footer=(), template="",
+                  keep_article=True):
+    """A project that keeps its article, with the given paragraphs; without
+    keep_article, one whose file holds the project's settings only."""
     lines = ["@FVFolvane", "1.0", "@FVProjectName", name, "@FVSectionName", *SECTIONS,
              "@FVProjectDescriptionStart", "", "@FVProjectDescriptionEnd",
              "@FVHTMLTemplatePath", template, "@FVHTMLPagePath", " 0", "",
              "@FVHTMLPageTitle", " 0", "", "", "", "@FVWrittenByStart", "", "@FVWrittenByEnd",
-             "@FVDateFormat", "yyyy年m月d日",
+             "@FVDateFormat", "yyyy年m月d日"]
+    if keep_article:
+        lines += [
              "@FVDocumentStart", " 1 ", "", "", title, "", "",
              "@FVHeaderStart", empty_document(header), "@FVHeaderEnd",
              "@FVBodyStart", empty_document(body), "@FVBodyEnd",

@@ -24,6 +24,8 @@ const QString kSaveFilter =
 const QString kSaveChanges = QStringLiteral("現在の内容は変更されています。変更を保存しますか？");
 const QString kSaveFailed = QStringLiteral("保存中にエラーが発生しました。");
 const QString kExitQuestion = QStringLiteral("プロジェクトは変更されています。保存しますか？");
+const QString kArticleLeftOut = QStringLiteral("記事の内容はプロジェクトファイルに保存されません。"
+                                               "「文書情報を保存」をオンにして保存しますか？");
 const QString kNotOurs = QStringLiteral("このファイルはFolvaneのものではありません。");
 const QString kNewer = QStringLiteral("このファイルは新バージョンのFolvaneで作成されています。");
 const QString kRecentGone = QStringLiteral("指定したファイルは移動されたか削除されました。");
@@ -127,6 +129,8 @@ TEST_F(ProjectCommands, NewAsksToSaveAModifiedProjectAndHonoursTheAnswer)
         dialogs.requests.clear();
         dialogsDriven = 0;
         messages.answer(row.answer);
+        if (row.saves)
+            messages.answer(MessageAnswer::No); // saved without the article
         if (row.startsNewProject) {
             acceptProperties();
             dialogs.cancel();
@@ -203,11 +207,13 @@ TEST_F(ProjectCommands, NewKeepsTheProjectWhenTheSaveTheUserAskedForFails)
     vars.strProjectFile = unwritable;
     editTitle(QStringLiteral("桜"));
     messages.answer(MessageAnswer::Yes);
+    messages.answer(MessageAnswer::No); // saved without the article
     messages.answer(MessageAnswer::OK);
     trigger(MainCommand::mnuNewProject);
 
-    ASSERT_EQ(messages.calls.size(), 2);
-    EXPECT_EQ(messages.calls[1].text, kSaveFailed);
+    ASSERT_EQ(messages.calls.size(), 3);
+    EXPECT_EQ(messages.calls[1].text, kArticleLeftOut);
+    EXPECT_EQ(messages.calls[2].text, kSaveFailed);
     EXPECT_EQ(dialogsDriven, 0);
     EXPECT_TRUE(dialogs.requests.isEmpty());
     EXPECT_EQ(vars.strProjectFile, unwritable);
@@ -248,6 +254,7 @@ TEST_F(ProjectCommands, OpenReadsAGoodFileAndRefusesOthersLeavingTheProjectAsItW
         dialogs.requests.clear();
         window->setStatusText(QString());
         const QString chosen = row.file.isEmpty() ? dir.path(QStringLiteral("gone.fvp")) : row.file;
+        messages.answer(MessageAnswer::No); // the changes may go
         dialogs.choose(chosen);
         if (!row.warning.isEmpty())
             messages.answer(MessageAnswer::OK);
@@ -256,13 +263,15 @@ TEST_F(ProjectCommands, OpenReadsAGoodFileAndRefusesOthersLeavingTheProjectAsItW
 
         ASSERT_EQ(dialogs.requests.size(), 1);
         expectRequest(dialogs.requests[0], FileDialogKind::Open, 4, defaultPath, kOpenFilter);
+        ASSERT_GE(messages.calls.size(), 1);
+        EXPECT_EQ(messages.calls[0].text, kSaveChanges);
         if (!row.opens) {
             if (row.warning.isEmpty()) {
-                EXPECT_TRUE(messages.calls.isEmpty());
+                EXPECT_EQ(messages.calls.size(), 1);
             } else {
-                ASSERT_EQ(messages.calls.size(), 1);
-                EXPECT_EQ(messages.calls[0].text, row.warning);
-                EXPECT_EQ(messages.calls[0].icon, MessageIcon::Warning);
+                ASSERT_EQ(messages.calls.size(), 2);
+                EXPECT_EQ(messages.calls[1].text, row.warning);
+                EXPECT_EQ(messages.calls[1].icon, MessageIcon::Warning);
             }
             EXPECT_EQ(statusText(), QStringLiteral("読み込みエラー"));
             EXPECT_EQ(vars.strProjectFile, defaultPath);
@@ -273,7 +282,7 @@ TEST_F(ProjectCommands, OpenReadsAGoodFileAndRefusesOthersLeavingTheProjectAsItW
             expectRecentMenu(RecentEntries{});
             continue;
         }
-        EXPECT_TRUE(messages.calls.isEmpty());
+        EXPECT_EQ(messages.calls.size(), 1);
         EXPECT_EQ(vars.strProjectFile, chosen);
         EXPECT_EQ(vars.document.strProjectName, QStringLiteral("桜だより, \"春\""));
         EXPECT_EQ(window->windowTitle(), QStringLiteral("桜だより, \"春\" - Folvane"));
@@ -286,6 +295,153 @@ TEST_F(ProjectCommands, OpenReadsAGoodFileAndRefusesOthersLeavingTheProjectAsItW
         EXPECT_EQ(storedRecentList(), expected);
         expectRecentMenu(expected);
     }
+}
+
+// Opening never drops unsaved work: the Open command and a recent entry ask
+// first, and only the answer decides what becomes of the old work.
+TEST_F(ProjectCommands, OpeningAsksToSaveAModifiedProjectFirst)
+{
+    struct Row {
+        const char* name;
+        bool recent;
+        MessageAnswer answer;
+        bool saves;
+        bool opens;
+    };
+    const Row rows[] = {
+        {"open, cancel keeps everything", false, MessageAnswer::Cancel, false, false},
+        {"open, no drops the changes", false, MessageAnswer::No, false, true},
+        {"open, yes saves first", false, MessageAnswer::Yes, true, true},
+        {"recent, cancel keeps everything", true, MessageAnswer::Cancel, false, false},
+        {"recent, no drops the changes", true, MessageAnswer::No, false, true},
+        {"recent, yes saves first", true, MessageAnswer::Yes, true, true},
+    };
+    startUp();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString current = writeProject(QStringLiteral("current.fvp"), QStringLiteral("今"));
+        const QString other = writeProject(QStringLiteral("other.fvp"), QStringLiteral("他"));
+        const QByteArray before = TempDir::read(current);
+        vars.strProjectFile = current;
+        vars.document.intSaveDocument = 1;
+        storeRecentList(RecentEntries{other, QString(), QString(), QString()});
+        editTitle(QStringLiteral("未保存の題"));
+        messages.calls.clear();
+        dialogs.requests.clear();
+        messages.answer(row.answer);
+        if (row.opens && !row.recent)
+            dialogs.choose(other);
+
+        trigger(row.recent ? MainCommand::mnuRecentProject0 : MainCommand::mnuOpenProject);
+
+        ASSERT_EQ(messages.calls.size(), 1);
+        EXPECT_EQ(messages.calls[0].text, kSaveChanges);
+        EXPECT_EQ(messages.calls[0].icon, MessageIcon::Question);
+        EXPECT_EQ(messages.calls[0].buttons, MessageButtons::YesNoCancel);
+        EXPECT_EQ(dialogs.requests.size(), row.opens && !row.recent ? 1 : 0)
+            << "the question comes before the open dialog";
+        const QByteArray after = TempDir::read(current);
+        if (row.saves) {
+            EXPECT_TRUE(
+                decodeText(after, TextEncoding::Cp932).contains(QStringLiteral("未保存の題")));
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        if (row.opens) {
+            EXPECT_EQ(vars.strProjectFile, other);
+            EXPECT_EQ(vars.document.strProjectName, QStringLiteral("他"));
+            EXPECT_FALSE(vars.blnModified);
+        } else {
+            EXPECT_EQ(vars.strProjectFile, current);
+            EXPECT_EQ(window->txtTitle()->text(), QStringLiteral("未保存の題"));
+            EXPECT_TRUE(vars.blnModified);
+        }
+    }
+}
+
+// A project file about to leave out the article the user wrote: asked once
+// per project file and run. Yes marks the option and keeps the article, No
+// saves as before and is not asked again, Cancel writes nothing.
+TEST_F(ProjectCommands, SavingWithoutTheArticleAsksOncePerProject)
+{
+    enum class Command { Save, SaveAs, Exit };
+    struct Row {
+        const char* name;
+        Command command;
+        MessageAnswer answer;
+        bool writes;
+        bool articleKept;
+    };
+    const Row rows[] = {
+        {"save, yes keeps the article", Command::Save, MessageAnswer::Yes, true, true},
+        {"save, no leaves it out", Command::Save, MessageAnswer::No, true, false},
+        {"save, cancel writes nothing", Command::Save, MessageAnswer::Cancel, false, false},
+        {"save as, yes", Command::SaveAs, MessageAnswer::Yes, true, true},
+        {"save as, cancel writes nothing", Command::SaveAs, MessageAnswer::Cancel, false, false},
+        {"exit, no leaves it out", Command::Exit, MessageAnswer::No, true, false},
+        {"exit, cancel keeps the window", Command::Exit, MessageAnswer::Cancel, false, false},
+    };
+    int run = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        restart();
+        startUp();
+        const QString first = dir.path(QStringLiteral("first%1.fvp").arg(run));
+        const QString target = dir.path(QStringLiteral("article%1.fvp").arg(++run));
+        vars.strProjectFile = row.command == Command::SaveAs ? first : target;
+        window->txtSubTitle()->setText(QStringLiteral("書いた副題"));
+        window->show();
+        messages.calls.clear();
+        if (row.command == Command::Exit)
+            messages.answer(MessageAnswer::Yes);
+        messages.answer(row.answer);
+
+        switch (row.command) {
+        case Command::Save:
+            trigger(MainCommand::mnuSaveProject);
+            break;
+        case Command::SaveAs:
+            dialogs.choose(target);
+            trigger(MainCommand::mnuSaveProjectAs);
+            break;
+        case Command::Exit:
+            EXPECT_EQ(window->close(), row.writes);
+            break;
+        }
+
+        const qsizetype at = row.command == Command::Exit ? 1 : 0;
+        ASSERT_EQ(messages.calls.size(), at + 1);
+        EXPECT_EQ(messages.calls[at].text, kArticleLeftOut);
+        EXPECT_EQ(messages.calls[at].icon, MessageIcon::Question);
+        EXPECT_EQ(messages.calls[at].buttons, MessageButtons::YesNoCancel);
+        EXPECT_EQ(QFileInfo::exists(target), row.writes);
+        EXPECT_EQ(vars.blnModified, !row.writes);
+        EXPECT_EQ(window->action(MainCommand::mnuSaveDocument)->isChecked(), row.articleKept);
+        EXPECT_EQ(vars.document.intSaveDocument, row.articleKept ? 1 : 0);
+        if (row.command == Command::SaveAs && !row.writes) {
+            EXPECT_EQ(vars.strProjectFile, first) << "a cancelled save as keeps the old path";
+        }
+        if (!row.writes)
+            continue;
+        const QString saved = decodeText(TempDir::read(target), TextEncoding::Cp932);
+        EXPECT_EQ(saved.contains(QStringLiteral("書いた副題")), row.articleKept);
+        if (row.command != Command::Save)
+            continue;
+        // The same project is not asked again in this run.
+        editTitle(QStringLiteral("書き直した題"));
+        messages.calls.clear();
+        trigger(MainCommand::mnuSaveProject);
+        EXPECT_TRUE(messages.calls.isEmpty());
+        EXPECT_FALSE(vars.blnModified);
+    }
+
+    // An article with nothing written in it is not asked about.
+    restart();
+    startUp();
+    window->setModified(true);
+    trigger(MainCommand::mnuSaveProject);
+    EXPECT_TRUE(messages.calls.isEmpty());
+    EXPECT_FALSE(vars.blnModified);
 }
 
 TEST_F(ProjectCommands, OpenCancelledOrEmptyChangesNothingAndProposesTheDocumentsFolder)
@@ -310,10 +466,11 @@ TEST_F(ProjectCommands, OpeningTheSameProjectTwiceReadsItAgainAndListsItOnce)
     dialogs.choose(file);
     trigger(MainCommand::mnuOpenProject);
     editTitle(QStringLiteral("書きかけ"));
-    // Open does not ask about unsaved changes.
+    messages.answer(MessageAnswer::No);
     dialogs.choose(file);
     trigger(MainCommand::mnuOpenProject);
-    EXPECT_TRUE(messages.calls.isEmpty());
+    ASSERT_EQ(messages.calls.size(), 1);
+    EXPECT_EQ(messages.calls[0].text, kSaveChanges);
     EXPECT_EQ(window->txtTitle()->text(), QString());
     EXPECT_FALSE(vars.blnModified);
     EXPECT_EQ(storedRecentList(), (RecentEntries{file, QString(), QString(), QString()}));
@@ -321,16 +478,18 @@ TEST_F(ProjectCommands, OpeningTheSameProjectTwiceReadsItAgainAndListsItOnce)
 
 // --- Save and Save as --------------------------------------------------------
 
-TEST_F(ProjectCommands, SaveOfANeverSavedProjectWritesDefaultFvpWithoutAsking)
+TEST_F(ProjectCommands, SaveOfANeverSavedProjectWritesDefaultFvpWithoutAFileDialog)
 {
     startUp();
     editTitle(QStringLiteral("桜"));
+    messages.answer(MessageAnswer::No); // saved without the article
     // The toolbar's Save button runs the menu item's command.
     QTest::mouseClick(window->mainToolbarButtons().at(1).button, Qt::LeftButton);
 
     const QString file = documents() + QStringLiteral("/Default.fvp");
     EXPECT_TRUE(dialogs.requests.isEmpty());
-    EXPECT_TRUE(messages.calls.isEmpty());
+    ASSERT_EQ(messages.calls.size(), 1);
+    EXPECT_EQ(messages.calls[0].text, kArticleLeftOut);
     EXPECT_TRUE(decodeText(TempDir::read(file), TextEncoding::Cp932)
                     .startsWith(QStringLiteral("@FVFolvane\r\n1.0\r\n@FVProjectName\r\n"
                                                "新規プロジェクト\r\n")));
@@ -348,6 +507,7 @@ TEST_F(ProjectCommands, SaveShortcutSavesTheProject)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     editTitle(QStringLiteral("桜"));
+    messages.answer(MessageAnswer::No);
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(QFileInfo::exists(documents() + QStringLiteral("/Default.fvp")));
     EXPECT_FALSE(vars.blnModified);
@@ -365,8 +525,11 @@ TEST_F(ProjectCommands, SaveAsWritesExactlyTheChosenNameAndLeavesTheRecentList)
     EXPECT_EQ(vars.strProjectFile, documents() + QStringLiteral("/Default.fvp"));
     EXPECT_TRUE(vars.blnModified);
 
+    EXPECT_TRUE(messages.calls.isEmpty()) << "a cancelled dialog asks nothing more";
+
     const QString chosen = dir.path(QStringLiteral("plain"));
     dialogs.choose(chosen);
+    messages.answer(MessageAnswer::No);
     trigger(MainCommand::mnuSaveProjectAs);
     EXPECT_TRUE(QFileInfo(chosen).isFile());
     EXPECT_FALSE(QFileInfo::exists(chosen + QStringLiteral(".fvp")));
@@ -374,7 +537,8 @@ TEST_F(ProjectCommands, SaveAsWritesExactlyTheChosenNameAndLeavesTheRecentList)
     EXPECT_FALSE(vars.blnModified);
     EXPECT_EQ(vars.document.strHTMLPageTitle, QStringLiteral("桜"));
     EXPECT_EQ(storedRecentList(), RecentEntries{});
-    EXPECT_TRUE(messages.calls.isEmpty());
+    ASSERT_EQ(messages.calls.size(), 1);
+    EXPECT_EQ(messages.calls[0].text, kArticleLeftOut);
 }
 
 TEST_F(ProjectCommands, FailedSavesTellTheUserKeepTheOldFileAndTheModifiedFlag)
@@ -390,7 +554,9 @@ TEST_F(ProjectCommands, FailedSavesTellTheUserKeepTheOldFileAndTheModifiedFlag)
     startUp();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        // Save writes to the project's path as it is.
+        // Save writes to the project's path as it is. The article goes in,
+        // so only the failure speaks.
+        vars.document.intSaveDocument = 1;
         vars.strProjectFile = row.target;
         editTitle(QStringLiteral("保存"));
         messages.calls.clear();
@@ -520,6 +686,8 @@ TEST_F(ProjectCommands, ExitPromptSavesOnYesAndKeepsTheWindowOnlyWhenThatSaveFai
         if (row.modified) {
             editTitle(QStringLiteral("終わり"));
             messages.answer(row.answer);
+            if (row.answer == MessageAnswer::Yes)
+                messages.answer(MessageAnswer::No); // saved without the article
             if (row.saveFails)
                 messages.answer(MessageAnswer::OK);
         }
@@ -540,8 +708,9 @@ TEST_F(ProjectCommands, ExitPromptSavesOnYesAndKeepsTheWindowOnlyWhenThatSaveFai
         EXPECT_EQ(QFileInfo(target).isFile(), row.writes);
         EXPECT_EQ(window->isVisible(), !row.closes);
         if (row.saveFails) {
-            ASSERT_EQ(messages.calls.size(), 2);
-            EXPECT_EQ(messages.calls[1].text, kSaveFailed);
+            ASSERT_EQ(messages.calls.size(), 3);
+            EXPECT_EQ(messages.calls[1].text, kArticleLeftOut);
+            EXPECT_EQ(messages.calls[2].text, kSaveFailed);
             EXPECT_TRUE(vars.blnModified);
         } else {
             EXPECT_FALSE(vars.blnModified);
@@ -622,11 +791,14 @@ TEST_F(ProjectCommands, RecentEntryThatIsGoneOrRefusedLeavesListAndProject)
     EXPECT_EQ(messages.calls[0].icon, MessageIcon::Question);
     EXPECT_EQ(messages.calls[0].buttons, MessageButtons::OK);
 
+    // A file that is there: the changes may go, then the check refuses it.
+    messages.answer(MessageAnswer::No);
     messages.answer(MessageAnswer::OK);
     trigger(MainCommand::mnuRecentProject1);
-    ASSERT_EQ(messages.calls.size(), 2);
-    EXPECT_EQ(messages.calls[1].text, kNotOurs);
-    EXPECT_EQ(messages.calls[1].icon, MessageIcon::Warning);
+    ASSERT_EQ(messages.calls.size(), 3);
+    EXPECT_EQ(messages.calls[1].text, kSaveChanges);
+    EXPECT_EQ(messages.calls[2].text, kNotOurs);
+    EXPECT_EQ(messages.calls[2].icon, MessageIcon::Warning);
     EXPECT_EQ(statusText(), QStringLiteral("読み込みエラー"));
 
     EXPECT_EQ(storedRecentList(), list);
@@ -701,6 +873,7 @@ TEST_F(ProjectCommands, SaveOptionsDecideWhatTheFileKeeps)
     vars.document.strHTMLPagePath = QStringLiteral("/srv/site/page.html");
     editTitle(QStringLiteral("桜"));
 
+    messages.answer(MessageAnswer::No); // saved without the article
     trigger(MainCommand::mnuSaveProject);
     QString text = decodeText(TempDir::read(file), TextEncoding::Cp932);
     EXPECT_FALSE(text.contains(QStringLiteral("@FVDocumentStart")));

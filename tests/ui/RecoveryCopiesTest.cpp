@@ -128,10 +128,22 @@ TEST_F(RecoveryWindow, SavingStartingAnotherProjectAndEndingRemoveTheCopy)
         std::function<void()> act;
         bool removes;
     } rows[] = {
-        {"save", [this] { trigger(MainCommand::mnuSaveProject); }, true},
+        {"save",
+         [this] {
+             messages.answer(MessageAnswer::Yes); // the article goes in
+             trigger(MainCommand::mnuSaveProject);
+         },
+         true},
+        {"save cancelled at the article question",
+         [this] {
+             messages.answer(MessageAnswer::Cancel);
+             trigger(MainCommand::mnuSaveProject);
+         },
+         false},
         {"save that fails",
          [this] {
              vars.strProjectFile = dir.path(QStringLiteral("missing/a.fvp"));
+             messages.answer(MessageAnswer::Yes);
              messages.answer(MessageAnswer::OK);
              trigger(MainCommand::mnuSaveProject);
          },
@@ -139,6 +151,7 @@ TEST_F(RecoveryWindow, SavingStartingAnotherProjectAndEndingRemoveTheCopy)
         {"save as",
          [this] {
              dialogs.choose(dir.path(QStringLiteral("as.fvp")));
+             messages.answer(MessageAnswer::No);
              trigger(MainCommand::mnuSaveProjectAs);
          },
          true},
@@ -162,12 +175,26 @@ TEST_F(RecoveryWindow, SavingStartingAnotherProjectAndEndingRemoveTheCopy)
              trigger(MainCommand::mnuNewProject);
          },
          false},
-        {"open",
+        {"open, changes dropped",
          [this] {
+             messages.answer(MessageAnswer::No);
              dialogs.choose(writeProject(QStringLiteral("other.fvp"), QStringLiteral("別")));
              trigger(MainCommand::mnuOpenProject);
          },
          true},
+        {"open cancelled at the question",
+         [this] {
+             messages.answer(MessageAnswer::Cancel);
+             trigger(MainCommand::mnuOpenProject);
+         },
+         false},
+        {"open, changes dropped, no file chosen",
+         [this] {
+             messages.answer(MessageAnswer::No);
+             dialogs.cancel();
+             trigger(MainCommand::mnuOpenProject);
+         },
+         false},
         {"closing, not saved",
          [this] {
              messages.answer(MessageAnswer::No);
@@ -176,6 +203,7 @@ TEST_F(RecoveryWindow, SavingStartingAnotherProjectAndEndingRemoveTheCopy)
          true},
         {"closing, saved",
          [this] {
+             messages.answer(MessageAnswer::Yes);
              messages.answer(MessageAnswer::Yes);
              EXPECT_TRUE(window->close());
          },
@@ -228,11 +256,16 @@ TEST_F(RecoveryWindow, YesAtTheNextStartBringsTheWorkBackAndSaveWritesTheOrigina
                                             QFileInfo(keeper().files().facts).fileName()}))
         << "the copy is this run's own now";
 
+    // The project kept no article; the save asks, and Yes keeps the work.
+    messages.calls.clear();
+    messages.answer(MessageAnswer::Yes);
     trigger(MainCommand::mnuSaveProject);
+    ASSERT_EQ(messages.calls.size(), 1);
     EXPECT_TRUE(recoveryFiles().isEmpty());
     EXPECT_FALSE(vars.blnModified);
-    EXPECT_TRUE(decodeText(TempDir::read(project), TextEncoding::Cp932)
-                    .contains(QStringLiteral("@FVProjectName\r\n桜だより\r\n")));
+    const QString saved = decodeText(TempDir::read(project), TextEncoding::Cp932);
+    EXPECT_TRUE(saved.contains(QStringLiteral("@FVProjectName\r\n桜だより\r\n")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("書きかけの題")));
 }
 
 TEST_F(RecoveryWindow, NoOpensTheProjectAsSavedAndTheNextStartAsksNothing)
