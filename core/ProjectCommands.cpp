@@ -61,7 +61,7 @@ void LoadProject(ProjectCommandContext& c, const QString& path, RecentUpdate rec
     LoadImageSlots(c.vars, c.fields);
     if (recent == RecentUpdate::BeforeReading)
         ShowSaveOptionMarks(c.vars, c.fields);
-    c.vars.blnModified = false;
+    c.vars.blnModified.set(false);
 }
 
 // Before a project file is written without the article while the article
@@ -111,7 +111,7 @@ bool Save(ProjectCommandContext& c)
         c.messages.inform(kSaveFailed);
         return false;
     }
-    c.vars.blnModified = false;
+    c.vars.blnModified.set(false);
     return true;
 }
 
@@ -145,7 +145,7 @@ void New(ProjectCommandContext& c)
     NewProject(c.vars, c.fields);
     c.showProperties();
     SaveAs(c);
-    c.vars.blnModified = false;
+    c.vars.blnModified.set(false);
 }
 
 void Open(ProjectCommandContext& c)
@@ -187,7 +187,7 @@ bool QueryUnload(ProjectCommandContext& c)
     // work is not lost; Save has told the user and left the project modified.
     if (answer == MessageAnswer::Yes && !Save(c))
         return false;
-    c.vars.blnModified = false;
+    c.vars.blnModified.set(false);
     return true;
 }
 

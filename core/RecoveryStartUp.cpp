@@ -35,7 +35,7 @@ void Restore(basVariables& vars, ArticleFields& fields, MessageBoxes& messages,
     ShowSectionNames(vars, fields);
     LoadImageSlots(vars, fields);
     ShowSaveOptionMarks(vars, fields);
-    vars.blnModified = true;
+    vars.blnModified.set(true);
 }
 
 } // namespace

@@ -481,7 +481,7 @@ int WriteProjectFile(basVariables& vars, ArticleFields& fields)
         return -1;
     }
     fields.setStatusText(kStatusSaved);
-    vars.blnModified = false;
+    vars.blnModified.set(false);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModifiedFlag.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -89,7 +91,7 @@ struct basVariables {
     QString strAppName = QStringLiteral("Folvane");
     float sngFormatVersion = 1;
     QString strProjectFile;
-    bool blnModified = false;
+    ModifiedFlag blnModified;
     // 0 none, 1 header, 2 body, 3 footer.
     qint32 lngActiveEditor = 0;
 

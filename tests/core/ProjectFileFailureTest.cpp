@@ -50,7 +50,7 @@ TEST_P(FailedSave, ReportsTheErrorKeepsThePreviousFileAndTheNextSaveWorks)
     const QByteArray previous = fixture(QStringLiteral("new_project.fvp"));
     if (GetParam().previousFile)
         dir.write(QStringLiteral("project.fvp"), previous);
-    vars.blnModified = true;
+    vars.blnModified.set(true);
 
     int result = 0;
     {

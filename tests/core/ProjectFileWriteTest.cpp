@@ -38,7 +38,7 @@ TEST_F(WriteProjectFileTest, NewProjectMatchesTheGoldenFile)
 {
     NewProject(vars, fields);
     target();
-    vars.blnModified = true;
+    vars.blnModified.set(true);
     fields.statusHistory.clear();
 
     EXPECT_EQ(basIOPoject::WriteProjectFile(vars, fields), 0);
@@ -172,7 +172,7 @@ TEST_F(WriteProjectFileTest, CharactersOutsideTheCodePageBecomeQuestionMarks)
 TEST_F(WriteProjectFileTest, UnwritableTargetFailsWithoutTouchingTheFlag)
 {
     vars.strProjectFile = dir.path(QStringLiteral("missing-folder/out.fvp"));
-    vars.blnModified = true;
+    vars.blnModified.set(true);
     EXPECT_EQ(basIOPoject::WriteProjectFile(vars, fields), -1);
     EXPECT_EQ(fields.statusHistory,
               (QStringList{QStringLiteral("保存中..."), QStringLiteral("保存エラー")}));
@@ -196,7 +196,7 @@ TEST_F(WriteProjectFileTest, FailedSaveLeavesThePreviousFileIntact)
     for (int i = 0; i < 20000; ++i)
         body += QStringLiteral("<P>保存に失敗する長い本文の行です。</P>\r\n");
     fields.setDocumentHTML(ArticlePart::Body, body);
-    vars.blnModified = true;
+    vars.blnModified.set(true);
 
     int result = 0;
     {

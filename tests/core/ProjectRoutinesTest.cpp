@@ -78,7 +78,7 @@ TEST(NewProject, ResetsEverythingButTheTemplateAndPageSettings)
     vars.document.lngHTMLPageTitleMode = 0;
     vars.document.strSecWrittenBy = QStringLiteral("著者");
     vars.strProjectFile = dir.write(QStringLiteral("a.fvp"), "x");
-    vars.blnModified = true;
+    vars.blnModified.set(true);
 
     NewProject(vars, fields);
 

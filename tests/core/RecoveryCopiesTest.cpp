@@ -101,7 +101,7 @@ TEST_F(RecoveryCopiesTest, CopyIsTheProjectFileWithTheArticleWhateverTheOptionsS
     ProjectSamples::fillArticle(vars, fields);
     vars.document.intSaveDocument = 0;
     vars.document.intSaveHTMLFilePath = 0;
-    vars.blnModified = true;
+    vars.blnModified.set(true);
     const QString copy = dir.path(QStringLiteral("copy.fvp"));
 
     ASSERT_EQ(basIOPoject::WriteProjectCopy(vars, fields, copy), 0);

@@ -455,7 +455,7 @@ TEST_F(MainWindowTest, PreparationFillsTheListsAndResetsTheState)
 {
     vars.document.intSaveDocument = 1;
     vars.document.intSaveHTMLFilePath = 0;
-    vars.blnModified = true;
+    vars.blnModified.set(true);
     prepared();
 
     auto* fontSize = child<QComboBox>("cmbFontSize");

@@ -154,7 +154,7 @@ TEST_F(WrittenBy, OkWithAnEmptyListLeavesOneEmptyEntry)
 {
     for (const QStringList& start : {QStringList{QString()}, QStringList{QStringLiteral("山田")}}) {
         vars.document.strWrittenByList = start;
-        vars.blnModified = false;
+        vars.blnModified.set(false);
         open();
         while (list->count() > 0) {
             list->setCurrentRow(0);

@@ -123,7 +123,7 @@ void frmHTMLPageTitle::btnOK_Click()
     } else {
         document.strHTMLPageTitle = txtSpecificName->text();
     }
-    m_vars.blnModified = true;
+    m_vars.blnModified.set(true);
     accept();
 }
 

@@ -47,7 +47,7 @@ void editSectionNames(frmMain& window)
     bool accepted = false;
     {
         frmSectionName dialog(vars, window, &window);
-        window.notifyingModified(
+        window.changingProject(
             [&dialog, &accepted] { accepted = dialog.exec() == QDialog::Accepted; });
     }
 
@@ -68,7 +68,7 @@ void editAuthors(frmMain& window)
     {
         frmWrittenBy dialog(window.vars(), window.services().messages,
                             window.action(MainCommand::mnuWrittenBy)->text(), &window);
-        window.notifyingModified([&dialog] { dialog.exec(); });
+        window.changingProject([&dialog] { dialog.exec(); });
     }
     // Rebuilt after a cancel too, so the author box always offers the project's list.
     FillAuthorCombo(window.vars(), window);

@@ -44,7 +44,7 @@ ProjectCommandContext projectContext(frmMain& window)
 
 template <typename Command> void runProjectCommand(frmMain& window, Command&& command)
 {
-    window.notifyingModified([&] {
+    window.changingProject([&] {
         ProjectCommandContext context = projectContext(window);
         command(context);
     });
@@ -90,7 +90,7 @@ void frmMain::installProjectCommands()
                    [this](bool marked) { m_vars.document.intSaveHTMLFilePath = marked ? 1 : 0; });
 
     installHandler(C::mnuHTMLPageTitle, [this] {
-        notifyingModified([this] {
+        changingProject([this] {
             frmHTMLPageTitle dialog(m_vars, *this, this);
             dialog.exec();
         });

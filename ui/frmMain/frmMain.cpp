@@ -89,6 +89,15 @@ frmMain::frmMain(basVariables& vars, AppServices& services, QWidget* parent)
             [this] { m_stbMain->setPanelText(1, QString()); });
     m_tmrStatusbar->start();
 
+    // Whatever changes the flag (the window, a dialog, a project command), the
+    // window's listeners hear of it.
+    m_vars.blnModified.setListener([this](bool modified, bool changed) {
+        if (changed)
+            Q_EMIT modifiedChanged(modified);
+        if (modified)
+            Q_EMIT modifiedSet();
+    });
+
     m_recovery = new RecoveryCopyKeeper(*this, services.recoveryFolder);
     connect(this, &frmMain::modifiedSet, m_recovery, &RecoveryCopyKeeper::changed);
     connect(this, &frmMain::modifiedChanged, m_recovery, [this](bool modified) {
@@ -103,7 +112,10 @@ frmMain::frmMain(basVariables& vars, AppServices& services, QWidget* parent)
     installCommandHandlers();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    m_vars.blnModified.setListener({});
+}
 
 void frmMain::buildFields()
 {
@@ -345,21 +357,14 @@ void frmMain::setActiveEditor(int number)
 
 void frmMain::setModified(bool modified)
 {
-    const bool changed = m_vars.blnModified != modified;
-    m_vars.blnModified = modified;
-    if (changed)
-        Q_EMIT modifiedChanged(modified);
-    if (modified)
-        Q_EMIT modifiedSet();
+    m_vars.blnModified.set(modified);
 }
 
-void frmMain::notifyingModified(const std::function<void()>& code)
+void frmMain::changingProject(const std::function<void()>& code)
 {
-    const bool before = m_vars.blnModified;
     code();
-    const bool after = m_vars.blnModified;
-    m_vars.blnModified = before;
-    setModified(after);
+    if (m_vars.blnModified)
+        Q_EMIT modifiedSet();
 }
 
 void frmMain::selectArticleTab(int tab)

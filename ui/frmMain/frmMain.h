@@ -132,11 +132,12 @@ public:
     // Sets lngActiveEditor (0 none, 1 to 3 an editor) and, for an editor, the
     // reference to it.
     void setActiveEditor(int number);
-    // Sets blnModified; every change of the flag by the window goes through here.
+    // Sets blnModified.
     void setModified(bool modified);
-    // Runs code below the window that sets blnModified itself (a dialog's OK,
-    // a project command) and lets the window's listeners hear of a change it made.
-    void notifyingModified(const std::function<void()>& code);
+    // Runs code below the window that may change the project (a dialog's OK,
+    // a project command); work that is still unsaved afterwards counts as
+    // changed, so its recovery copy is written again.
+    void changingProject(const std::function<void()>& code);
     // Runs the selection handling of tab 1 to 6 of the article tab strip.
     void selectArticleTab(int tab);
 
@@ -171,10 +172,10 @@ public:
     void showSaveOptionMarks(bool saveDocument, bool saveHTMLFilePath) override;
 
 Q_SIGNALS:
-    // Emitted when blnModified changes through setModified().
+    // Emitted when blnModified changes, whoever changed it.
     void modifiedChanged(bool modified);
-    // Emitted whenever setModified() marks the project modified, also when it
-    // was already: every change of the project or the article.
+    // Emitted whenever blnModified is set to true, also when it was already:
+    // every change of the project or the article.
     void modifiedSet();
     // Emitted when lngActiveEditor is set, with its new value.
     void activeEditorChanged(int number);

@@ -91,7 +91,7 @@ void frmSectionName::btnOK_Click()
         document.sectionName(section) = box(section)->text();
     document.intDefaultByDate = chkDefaultByDate->isChecked() ? 1 : 0;
     m_fields.setWrittenByMenuCaption(document.strSecWrittenBy + QStringLiteral("の設定"));
-    m_vars.blnModified = true;
+    m_vars.blnModified.set(true);
     accept();
 }
 

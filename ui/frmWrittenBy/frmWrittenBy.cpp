@@ -121,7 +121,7 @@ void frmWrittenBy::btnOK_Click()
     if (names.isEmpty())
         names << QString();
     m_vars.document.strWrittenByList = names;
-    m_vars.blnModified = true;
+    m_vars.blnModified.set(true);
     accept();
 }
 
