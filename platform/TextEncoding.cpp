@@ -13,6 +13,35 @@ namespace {
 
 constexpr const char* kCp932Name = "windows-31j";
 
+// The usual best-fit pairs: characters that the JIS tables put at these codes
+// where code page 932 has look-alike characters of its own. They are written
+// as those codes; reading gives the code page's own characters back.
+struct BestFit {
+    char16_t character;
+    quint16 code;
+};
+
+constexpr BestFit kBestFits[] = {
+    {u'\u301C', 0x8160}, // WAVE DASH; the code reads as FULLWIDTH TILDE
+    {u'\u2016', 0x8161}, // DOUBLE VERTICAL LINE; PARALLEL TO
+    {u'\u2212', 0x817C}, // MINUS SIGN; FULLWIDTH HYPHEN-MINUS
+    {u'\u2014', 0x815C}, // EM DASH; HORIZONTAL BAR
+    {u'\u00A2', 0x8191}, // CENT SIGN; FULLWIDTH CENT SIGN
+    {u'\u00A3', 0x8192}, // POUND SIGN; FULLWIDTH POUND SIGN
+    {u'\u00AC', 0x81CA}, // NOT SIGN; FULLWIDTH NOT SIGN
+};
+
+std::optional<QByteArray> bestFitCode(char32_t codePoint)
+{
+    for (const BestFit& pair : kBestFits) {
+        if (pair.character == codePoint) {
+            const char code[] = {char(pair.code >> 8), char(pair.code & 0xFF)};
+            return QByteArray(code, 2);
+        }
+    }
+    return std::nullopt;
+}
+
 // Error state of a converter is sticky, so each code point gets a fresh one.
 std::optional<QByteArray> encodeCodePoint(char32_t codePoint)
 {
@@ -20,7 +49,7 @@ std::optional<QByteArray> encodeCodePoint(char32_t codePoint)
     QStringEncoder encoder(kCp932Name, QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(QString::fromUcs4(one, 1));
     if (encoder.hasError())
-        return std::nullopt;
+        return bestFitCode(codePoint);
     return bytes;
 }
 
@@ -79,7 +108,21 @@ bool fitsCp932(const QString& text)
 {
     QStringEncoder encoder(kCp932Name, QStringConverter::Flag::Stateless);
     const QByteArray bytes = encoder.encode(text);
-    return !encoder.hasError();
+    if (!encoder.hasError())
+        return true;
+    // The converter knows nothing of the best-fit pairs.
+    QHash<char32_t, bool> known;
+    const QList<uint> codePoints = text.toUcs4();
+    for (uint cp : codePoints) {
+        if (cp < 0x80)
+            continue;
+        auto it = known.constFind(cp);
+        if (it == known.constEnd())
+            it = known.insert(cp, encodeCodePoint(cp).has_value());
+        if (!*it)
+            return false;
+    }
+    return true;
 }
 
 bool isValidUtf8(const QByteArray& bytes)
@@ -125,6 +168,8 @@ quint32 learnCode(std::atomic<quint32>& entry, char16_t unit)
         code = kKnown | uchar(bytes[0]);
     else if (!encoder.hasError() && bytes.size() == 2)
         code = kKnown | uchar(bytes[0]) << 8 | uchar(bytes[1]);
+    else if (const std::optional<QByteArray> bestFit = bestFitCode(unit))
+        code = kKnown | uchar(bestFit->at(0)) << 8 | uchar(bestFit->at(1));
     entry.store(code, std::memory_order_relaxed);
     return code;
 }
