@@ -13,44 +13,65 @@ namespace {
 
 constexpr const char* kCp932Name = "windows-31j";
 
-// The usual best-fit pairs: characters that the JIS tables put at these codes
-// where code page 932 has look-alike characters of its own. They are written
-// as those codes; reading gives the code page's own characters back.
+// The usual best-fit pairs: characters that the JIS tables put at codes where
+// code page 932 has look-alike characters of its own. The converter knows
+// only the look-alikes, so each character is written as its look-alike's
+// code; reading gives the look-alike back.
 struct BestFit {
     char16_t character;
-    quint16 code;
+    char16_t lookAlike;
 };
 
 constexpr BestFit kBestFits[] = {
-    {u'\u301C', 0x8160}, // WAVE DASH; the code reads as FULLWIDTH TILDE
-    {u'\u2016', 0x8161}, // DOUBLE VERTICAL LINE; PARALLEL TO
-    {u'\u2212', 0x817C}, // MINUS SIGN; FULLWIDTH HYPHEN-MINUS
-    {u'\u2014', 0x815C}, // EM DASH; HORIZONTAL BAR
-    {u'\u00A2', 0x8191}, // CENT SIGN; FULLWIDTH CENT SIGN
-    {u'\u00A3', 0x8192}, // POUND SIGN; FULLWIDTH POUND SIGN
-    {u'\u00AC', 0x81CA}, // NOT SIGN; FULLWIDTH NOT SIGN
+    {u'\u301C', u'\uFF5E'}, // WAVE DASH: FULLWIDTH TILDE, 0x8160
+    {u'\u2016', u'\u2225'}, // DOUBLE VERTICAL LINE: PARALLEL TO, 0x8161
+    {u'\u2212', u'\uFF0D'}, // MINUS SIGN: FULLWIDTH HYPHEN-MINUS, 0x817C
+    {u'\u2014', u'\u2015'}, // EM DASH: HORIZONTAL BAR, 0x815C
+    {u'\u00A2', u'\uFFE0'}, // CENT SIGN: FULLWIDTH CENT SIGN, 0x8191
+    {u'\u00A3', u'\uFFE1'}, // POUND SIGN: FULLWIDTH POUND SIGN, 0x8192
+    {u'\u00AC', u'\uFFE2'}, // NOT SIGN: FULLWIDTH NOT SIGN, 0x81CA
 };
 
-std::optional<QByteArray> bestFitCode(char32_t codePoint)
+// The character the converter is given in place of codePoint.
+char32_t lookAlikeOf(char32_t codePoint)
 {
     for (const BestFit& pair : kBestFits) {
-        if (pair.character == codePoint) {
-            const char code[] = {char(pair.code >> 8), char(pair.code & 0xFF)};
-            return QByteArray(code, 2);
-        }
+        if (pair.character == codePoint)
+            return pair.lookAlike;
     }
-    return std::nullopt;
+    return codePoint;
 }
 
-// Error state of a converter is sticky, so each code point gets a fresh one.
+// The text with every best-fit character replaced by its look-alike;
+// nullopt when it holds none.
+std::optional<QString> withLookAlikes(const QString& text)
+{
+    std::optional<QString> mapped;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t lookAlike = lookAlikeOf(text[i].unicode());
+        if (lookAlike == text[i].unicode())
+            continue;
+        if (!mapped)
+            mapped = text;
+        (*mapped)[i] = QChar(char16_t(lookAlike));
+    }
+    return mapped;
+}
+
+// Error state of a converter is sticky, so each text gets a fresh one.
+std::optional<QByteArray> encodeWhole(const QString& text)
+{
+    QStringEncoder encoder(kCp932Name, QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return bytes;
+}
+
 std::optional<QByteArray> encodeCodePoint(char32_t codePoint)
 {
-    const char32_t one[] = {codePoint};
-    QStringEncoder encoder(kCp932Name, QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(QString::fromUcs4(one, 1));
-    if (encoder.hasError())
-        return bestFitCode(codePoint);
-    return bytes;
+    const char32_t one[] = {lookAlikeOf(codePoint)};
+    return encodeWhole(QString::fromUcs4(one, 1));
 }
 
 QByteArray replacementFor(char32_t codePoint, Unencodable policy)
@@ -93,6 +114,10 @@ QByteArray encodeText(const QString& text, TextEncoding encoding, Unencodable po
     QByteArray bytes = encoder.encode(text);
     if (!encoder.hasError())
         return bytes;
+    if (const std::optional<QString> mapped = withLookAlikes(text)) {
+        if (std::optional<QByteArray> mappedBytes = encodeWhole(*mapped))
+            return *std::move(mappedBytes);
+    }
     return encodeCp932ByCodePoint(text, policy);
 }
 
@@ -110,19 +135,8 @@ bool fitsCp932(const QString& text)
     const QByteArray bytes = encoder.encode(text);
     if (!encoder.hasError())
         return true;
-    // The converter knows nothing of the best-fit pairs.
-    QHash<char32_t, bool> known;
-    const QList<uint> codePoints = text.toUcs4();
-    for (uint cp : codePoints) {
-        if (cp < 0x80)
-            continue;
-        auto it = known.constFind(cp);
-        if (it == known.constEnd())
-            it = known.insert(cp, encodeCodePoint(cp).has_value());
-        if (!*it)
-            return false;
-    }
-    return true;
+    const std::optional<QString> mapped = withLookAlikes(text);
+    return mapped && encodeWhole(*mapped);
 }
 
 bool isValidUtf8(const QByteArray& bytes)
@@ -160,7 +174,7 @@ LearntCp932& learntCp932()
 // trail byte; kNone when it is unencodable or takes more.
 quint32 learnCode(std::atomic<quint32>& entry, char16_t unit)
 {
-    const char16_t one[] = {unit};
+    const char16_t one[] = {char16_t(lookAlikeOf(unit))};
     QStringEncoder encoder(kCp932Name, QStringConverter::Flag::Stateless);
     const QByteArray bytes = encoder.encode(QStringView(one, 1));
     quint32 code = kNone; // a surrogate alone lands here too
@@ -168,8 +182,6 @@ quint32 learnCode(std::atomic<quint32>& entry, char16_t unit)
         code = kKnown | uchar(bytes[0]);
     else if (!encoder.hasError() && bytes.size() == 2)
         code = kKnown | uchar(bytes[0]) << 8 | uchar(bytes[1]);
-    else if (const std::optional<QByteArray> bestFit = bestFitCode(unit))
-        code = kKnown | uchar(bestFit->at(0)) << 8 | uchar(bestFit->at(1));
     entry.store(code, std::memory_order_relaxed);
     return code;
 }

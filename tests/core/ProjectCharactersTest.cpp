@@ -94,6 +94,8 @@ struct FieldCase {
     const char* name;
     QString value;
     QString line; // as written, before encoding
+
+    friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FieldText : public ::testing::TestWithParam<FieldCase> {};
