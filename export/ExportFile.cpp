@@ -2,6 +2,7 @@
 
 #include "platform/TextFile.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTextBoundaryFinder>
 
@@ -27,11 +28,18 @@ bool isLineBreak(QStringView cluster)
     return cluster == u"\r\n" || cluster == u"\r" || cluster == u"\n";
 }
 
-QList<char32_t> unwritableCodePoints(QStringView cluster)
+// The code points of a cluster that code page 932 cannot hold; `known`
+// remembers the answer for each code point met before.
+QList<char32_t> unwritableCodePoints(QStringView cluster, QHash<char32_t, bool>& known)
 {
     QList<char32_t> found;
     for (const char32_t codePoint : cluster.toUcs4()) {
-        if (codePoint >= 0x80 && !fitsCp932(QString::fromUcs4(&codePoint, 1)))
+        if (codePoint < 0x80)
+            continue;
+        auto it = known.constFind(codePoint);
+        if (it == known.constEnd())
+            it = known.insert(codePoint, fitsCp932(QString::fromUcs4(&codePoint, 1)));
+        if (!*it)
             found.append(codePoint);
     }
     return found;
@@ -43,6 +51,7 @@ QList<UnwritableCharacter> FindUnwritableCharacters(const QStringList& lines, qs
 {
     QList<UnwritableCharacter> found;
     QSet<QString> seen;
+    QHash<char32_t, bool> known;
     int lineNumber = 1;
     for (const QString& line : lines) {
         if (found.size() >= limit)
@@ -63,7 +72,7 @@ QList<UnwritableCharacter> FindUnwritableCharacters(const QStringList& lines, qs
             }
             if (seen.contains(cluster.toString()))
                 continue;
-            const QList<char32_t> codePoints = unwritableCodePoints(cluster);
+            const QList<char32_t> codePoints = unwritableCodePoints(cluster, known);
             if (codePoints.isEmpty())
                 continue;
             seen.insert(cluster.toString());
