@@ -1,5 +1,6 @@
 #include "basIOPoject.h"
 
+#include "ProjectFieldText.h"
 #include "ProjectRules.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TextFile.h"
@@ -87,7 +88,9 @@ enum class FileAccess { UserDefault, OwnerOnly };
 // or LF, ends a line of the file, so the file only ever holds CR LF endings
 // and a lone CR or LF comes back as CR LF. An empty value is one empty line.
 // In the HTML parts a line starting with "@FV" gets its "@" as "&#64;", which
-// means the same in HTML but can never be taken for a marker.
+// means the same in HTML but can never be taken for a marker; a character
+// code page 932 cannot hold is a numeric character reference there, as
+// anywhere in HTML. Plain values keep such characters as FieldToFileText says.
 class ProjectWriter {
 public:
     bool open(const QString& path, FileAccess access)
@@ -97,7 +100,7 @@ public:
     }
     bool commit() { return m_out.commit(); }
 
-    void line(const QString& value) { lines(value, false); }
+    void line(const QString& value) { lines(FieldToFileText(value), false); }
     void htmlLines(const QString& html) { lines(html, true); }
 
 private:
@@ -129,7 +132,7 @@ private:
         m_out.write(text);
     }
 
-    TextLineWriter m_out{TextEncoding::Cp932, Unencodable::QuestionMark};
+    TextLineWriter m_out{TextEncoding::Cp932, Unencodable::NumericReference};
 };
 
 void writeDocument(ProjectWriter& out, const basVariables& vars)
@@ -242,6 +245,15 @@ public:
 private:
     bool next(QString& line) { return m_in.readLine(line); }
 
+    // The next line as the value of a plain field.
+    bool nextField(QString& value)
+    {
+        if (!next(value))
+            return false;
+        value = FieldFromFileText(value);
+        return true;
+    }
+
     bool skip()
     {
         QString ignored;
@@ -251,13 +263,13 @@ private:
     bool readBlock(const QString& marker)
     {
         if (marker == kProjectName)
-            return next(m_doc.strProjectName);
+            return nextField(m_doc.strProjectName);
         if (marker == kSectionName)
             return readSectionNames();
         if (marker == kDescriptionStart)
             return readDescription();
         if (marker == kTemplatePath)
-            return next(m_doc.strHTMLTemplatePath);
+            return nextField(m_doc.strHTMLTemplatePath);
         if (marker == kPagePath)
             return readPagePath();
         if (marker == kPageTitle)
@@ -265,7 +277,7 @@ private:
         if (marker == kWrittenByStart)
             return readWrittenBy();
         if (marker == kDateFormat)
-            return next(m_doc.strDateFormat);
+            return nextField(m_doc.strDateFormat);
         if (marker == kDocumentStart)
             return readDocument();
         return true; // any other line is passed over
@@ -274,13 +286,13 @@ private:
     bool readSectionNames()
     {
         QString line;
-        if (!next(m_doc.strSecDate) || !next(m_doc.strSecDateUpdated) || !next(line))
+        if (!nextField(m_doc.strSecDate) || !nextField(m_doc.strSecDateUpdated) || !next(line))
             return false;
         m_doc.intDefaultByDate = numberOf<qint16>(line);
         for (SectionIndex section : kAllSections) {
             if (section == SectionIndex::Date || section == SectionIndex::DateUpdated)
                 continue;
-            if (!next(m_doc.sectionName(section)))
+            if (!nextField(m_doc.sectionName(section)))
                 return false;
         }
         return true;
@@ -295,7 +307,7 @@ private:
                 return false;
             if (line == kDescriptionEnd)
                 return true;
-            joinLine(m_doc.strProjectDescription, line);
+            joinLine(m_doc.strProjectDescription, FieldFromFileText(line));
         }
     }
 
@@ -306,7 +318,7 @@ private:
             return false;
         m_doc.intSaveHTMLFilePath = numberOf<qint16>(line);
         if (m_doc.intSaveHTMLFilePath == 1)
-            return next(m_doc.strHTMLPagePath);
+            return nextField(m_doc.strHTMLPagePath);
         // The line the writer leaves empty here is passed over by the main loop.
         m_doc.strHTMLPagePath.clear();
         return true;
@@ -318,8 +330,8 @@ private:
         if (!next(line))
             return false;
         m_doc.lngHTMLPageTitleMode = numberOf<qint32>(line);
-        return next(m_doc.strTitlePrefix) && next(m_doc.strHTMLPageTitle) &&
-               next(m_doc.strTitleSuffix);
+        return nextField(m_doc.strTitlePrefix) && nextField(m_doc.strHTMLPageTitle) &&
+               nextField(m_doc.strTitleSuffix);
     }
 
     bool readWrittenBy()
@@ -333,6 +345,7 @@ private:
                 return false;
             if (line == kWrittenByEnd)
                 return true;
+            line = FieldFromFileText(line);
             if (first)
                 m_doc.strWrittenByList.first() = line;
             else
@@ -352,7 +365,7 @@ private:
             return true;
 
         for (ArticleText field : kArticleTexts) {
-            if (!next(line))
+            if (!nextField(line))
                 return false;
             m_fields.setText(field, line);
         }
@@ -367,7 +380,7 @@ private:
             ImageSlot& image = m_vars.image(slot);
             for (QString* value : {&image.strFile, &image.strSrc, &image.strAltText,
                                    &image.strBorder, &image.strLink}) {
-                if (!next(*value))
+                if (!nextField(*value))
                     return false;
             }
         }

@@ -42,9 +42,10 @@ QStringList CsvExportRows(const basVariables& vars, const ArticleFields& fields)
     return lines;
 }
 
-int ExportAsCSV(const basVariables& vars, ArticleFields& fields)
+int ExportAsCSV(const basVariables& vars, ArticleFields& fields, TextEncoding encoding)
 {
-    return WriteExportFile(vars.strExportPath, CsvExportRows(vars, fields), fields);
+    return WriteExportFile(vars.strExportPath, CsvExportRows(vars, fields), fields, encoding,
+                           encoding == TextEncoding::Utf8);
 }
 
 } // namespace basExportAsCSV

@@ -2,6 +2,7 @@
 
 #include "core/ArticleFields.h"
 #include "core/basVariables.h"
+#include "platform/TextEncoding.h"
 
 // The article as a two-column CSV file: a label and its value on each row.
 namespace basExportAsCSV {
@@ -17,8 +18,11 @@ QString CsvPartText(const QString& plainText);
 // The nine rows, without line ends.
 QStringList CsvExportRows(const basVariables& vars, const ArticleFields& fields);
 
-// Writes to vars.strExportPath; expects the three part texts to be set.
-// 0 on success, -1 on failure (a previous file is left untouched).
-int ExportAsCSV(const basVariables& vars, ArticleFields& fields);
+// Writes to vars.strExportPath; expects the three part texts to be set. In
+// code page 932 nothing is written when the text does not fit it whole; in
+// UTF-8 the file begins with a byte-order mark, by which spreadsheet programs
+// know it. 0 on success, -1 on failure (a previous file is left untouched).
+int ExportAsCSV(const basVariables& vars, ArticleFields& fields,
+                TextEncoding encoding = TextEncoding::Cp932);
 
 } // namespace basExportAsCSV

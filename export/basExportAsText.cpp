@@ -38,9 +38,9 @@ QStringList TextExportLines(const basVariables& vars, const ArticleFields& field
     };
 }
 
-int ExportAsText(const basVariables& vars, ArticleFields& fields)
+int ExportAsText(const basVariables& vars, ArticleFields& fields, TextEncoding encoding)
 {
-    return WriteExportFile(vars.strExportPath, TextExportLines(vars, fields), fields);
+    return WriteExportFile(vars.strExportPath, TextExportLines(vars, fields), fields, encoding);
 }
 
 } // namespace basExportAsText

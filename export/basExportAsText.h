@@ -2,6 +2,7 @@
 
 #include "core/ArticleFields.h"
 #include "core/basVariables.h"
+#include "platform/TextEncoding.h"
 
 // The article as a plain-text file: the project name, a separator line, then
 // each section's name followed by ":", its value and an empty line.
@@ -10,8 +11,10 @@ namespace basExportAsText {
 // The file's lines, without line ends.
 QStringList TextExportLines(const basVariables& vars, const ArticleFields& fields);
 
-// Writes to vars.strExportPath; expects the three part texts to be set.
+// Writes to vars.strExportPath; expects the three part texts to be set. In
+// code page 932 nothing is written when the text does not fit it whole.
 // 0 on success, -1 on failure (a previous file is left untouched).
-int ExportAsText(const basVariables& vars, ArticleFields& fields);
+int ExportAsText(const basVariables& vars, ArticleFields& fields,
+                 TextEncoding encoding = TextEncoding::Cp932);
 
 } // namespace basExportAsText

@@ -13,15 +13,65 @@ namespace {
 
 constexpr const char* kCp932Name = "windows-31j";
 
-// Error state of a converter is sticky, so each code point gets a fresh one.
-std::optional<QByteArray> encodeCodePoint(char32_t codePoint)
+// The usual best-fit pairs: characters that the JIS tables put at codes where
+// code page 932 has look-alike characters of its own. The converter knows
+// only the look-alikes, so each character is written as its look-alike's
+// code; reading gives the look-alike back.
+struct BestFit {
+    char16_t character;
+    char16_t lookAlike;
+};
+
+constexpr BestFit kBestFits[] = {
+    {u'\u301C', u'\uFF5E'}, // WAVE DASH: FULLWIDTH TILDE, 0x8160
+    {u'\u2016', u'\u2225'}, // DOUBLE VERTICAL LINE: PARALLEL TO, 0x8161
+    {u'\u2212', u'\uFF0D'}, // MINUS SIGN: FULLWIDTH HYPHEN-MINUS, 0x817C
+    {u'\u2014', u'\u2015'}, // EM DASH: HORIZONTAL BAR, 0x815C
+    {u'\u00A2', u'\uFFE0'}, // CENT SIGN: FULLWIDTH CENT SIGN, 0x8191
+    {u'\u00A3', u'\uFFE1'}, // POUND SIGN: FULLWIDTH POUND SIGN, 0x8192
+    {u'\u00AC', u'\uFFE2'}, // NOT SIGN: FULLWIDTH NOT SIGN, 0x81CA
+};
+
+// The character the converter is given in place of codePoint.
+char32_t lookAlikeOf(char32_t codePoint)
 {
-    const char32_t one[] = {codePoint};
+    for (const BestFit& pair : kBestFits) {
+        if (pair.character == codePoint)
+            return pair.lookAlike;
+    }
+    return codePoint;
+}
+
+// The text with every best-fit character replaced by its look-alike;
+// nullopt when it holds none.
+std::optional<QString> withLookAlikes(const QString& text)
+{
+    std::optional<QString> mapped;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t lookAlike = lookAlikeOf(text[i].unicode());
+        if (lookAlike == text[i].unicode())
+            continue;
+        if (!mapped)
+            mapped = text;
+        (*mapped)[i] = QChar(char16_t(lookAlike));
+    }
+    return mapped;
+}
+
+// Error state of a converter is sticky, so each text gets a fresh one.
+std::optional<QByteArray> encodeWhole(const QString& text)
+{
     QStringEncoder encoder(kCp932Name, QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(QString::fromUcs4(one, 1));
+    QByteArray bytes = encoder.encode(text);
     if (encoder.hasError())
         return std::nullopt;
     return bytes;
+}
+
+std::optional<QByteArray> encodeCodePoint(char32_t codePoint)
+{
+    const char32_t one[] = {lookAlikeOf(codePoint)};
+    return encodeWhole(QString::fromUcs4(one, 1));
 }
 
 QByteArray replacementFor(char32_t codePoint, Unencodable policy)
@@ -64,6 +114,10 @@ QByteArray encodeText(const QString& text, TextEncoding encoding, Unencodable po
     QByteArray bytes = encoder.encode(text);
     if (!encoder.hasError())
         return bytes;
+    if (const std::optional<QString> mapped = withLookAlikes(text)) {
+        if (std::optional<QByteArray> mappedBytes = encodeWhole(*mapped))
+            return *std::move(mappedBytes);
+    }
     return encodeCp932ByCodePoint(text, policy);
 }
 
@@ -79,7 +133,10 @@ bool fitsCp932(const QString& text)
 {
     QStringEncoder encoder(kCp932Name, QStringConverter::Flag::Stateless);
     const QByteArray bytes = encoder.encode(text);
-    return !encoder.hasError();
+    if (!encoder.hasError())
+        return true;
+    const std::optional<QString> mapped = withLookAlikes(text);
+    return mapped && encodeWhole(*mapped);
 }
 
 bool isValidUtf8(const QByteArray& bytes)
@@ -117,7 +174,7 @@ LearntCp932& learntCp932()
 // trail byte; kNone when it is unencodable or takes more.
 quint32 learnCode(std::atomic<quint32>& entry, char16_t unit)
 {
-    const char16_t one[] = {unit};
+    const char16_t one[] = {char16_t(lookAlikeOf(unit))};
     QStringEncoder encoder(kCp932Name, QStringConverter::Flag::Stateless);
     const QByteArray bytes = encoder.encode(QStringView(one, 1));
     quint32 code = kNone; // a surrogate alone lands here too

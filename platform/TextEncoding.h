@@ -14,11 +14,17 @@ enum class Unencodable {
     NumericReference, // HTML: "&#128512;"
 };
 
+// In code page 932 the best-fit pairs (WAVE DASH U+301C, DOUBLE VERTICAL LINE
+// U+2016, MINUS SIGN U+2212, EM DASH U+2014, CENT, POUND and NOT SIGN) are
+// written as the codes of the code page's look-alikes (0x8160, 0x8161,
+// 0x817C, 0x815C, 0x8191, 0x8192, 0x81CA); every other character the code
+// page cannot hold follows the policy.
 QByteArray encodeText(const QString& text, TextEncoding encoding,
                       Unencodable policy = Unencodable::QuestionMark);
 QString decodeText(const QByteArray& bytes, TextEncoding encoding);
 
-// True when every character of the text can be written in code page 932.
+// True when every character of the text can be written in code page 932,
+// the best-fit pairs included.
 bool fitsCp932(const QString& text);
 
 // True when the bytes are valid UTF-8.

@@ -160,13 +160,13 @@ TEST_F(WriteProjectFileTest, LineBreaksAndMarkerLinesInsideValues)
                            QStringLiteral("@F")}));
 }
 
-TEST_F(WriteProjectFileTest, CharactersOutsideTheCodePageBecomeQuestionMarks)
+TEST_F(WriteProjectFileTest, CharactersOutsideTheCodePageBecomeReferences)
 {
     vars.document.strProjectName = QStringLiteral("絵文字😀と～①");
     target();
     const QByteArray bytes = writtenBytes();
-    EXPECT_TRUE(
-        bytes.contains(QByteArray("\x8A\x47\x95\xB6\x8E\x9A?\x82\xC6\x81\x60\x87\x40\r\n")));
+    EXPECT_TRUE(bytes.contains(
+        QByteArray("\x8A\x47\x95\xB6\x8E\x9A&#128512;\x82\xC6\x81\x60\x87\x40\r\n")));
 }
 
 TEST_F(WriteProjectFileTest, UnwritableTargetFailsWithoutTouchingTheFlag)

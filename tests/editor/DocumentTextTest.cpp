@@ -23,6 +23,12 @@ INSTANTIATE_TEST_SUITE_P(
         FinishCase{"PlainAsciiUnchanged", "<P>one</P>\r\n<P>two</P>", "<P>one</P>\r\n<P>two</P>"},
         FinishCase{"Cp932CharactersKept", QString::fromUtf8("<P>日本語 ～ ① ｶﾅ</P>"),
                    QString::fromUtf8("<P>日本語 ～ ① ｶﾅ</P>")},
+        // The writer maps these to their code page 932 counterparts.
+        FinishCase{"BestFitPairsKeptAsCharacters",
+                   QString::fromUtf8("<P>\u301C\u2016\u2212\u2014\u00A2\u00A3\u00AC</P>"),
+                   QString::fromUtf8("<P>\u301C\u2016\u2212\u2014\u00A2\u00A3\u00AC</P>")},
+        FinishCase{"BestFitPairBesideAnEmoji", QString::fromUtf8("<P>\u301C😀</P>"),
+                   QString::fromUtf8("<P>\u301C&#128512;</P>")},
         FinishCase{"AccentBecomesReference", QString::fromUtf8("<P>café</P>"), "<P>caf&#233;</P>"},
         FinishCase{"SurrogatePairIsOneReference", QString::fromUtf8("<P>😀日</P>"),
                    QString::fromUtf8("<P>&#128512;日</P>")},

@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 #include "platform/TextEncoding.h"
 
+#include "CharacterCases.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -330,6 +331,29 @@ TEST(Cp932Mapping, UnencodableCharactersFollowThePolicy)
     EXPECT_FALSE(fitsCp932(text));
     EXPECT_TRUE(fitsCp932(QStringLiteral("日付①")));
 }
+
+class Cp932Characters : public ::testing::TestWithParam<CharacterCase> {};
+
+// Best-fit pairs are written as their counterparts whatever the policy;
+// anything else the code page cannot hold follows it.
+TEST_P(Cp932Characters, AreWrittenAsTheirCodesOrByThePolicy)
+{
+    const CharacterCase& c = GetParam();
+    const QString text = QStringLiteral("前") + c.text + QStringLiteral("後");
+    const QByteArray html = "\x91\x4F" + c.html + "\x8C\xE3";
+    EXPECT_EQ(encodeText(text, TextEncoding::Cp932, Unencodable::NumericReference), html);
+    EXPECT_EQ(TextCodec(TextEncoding::Cp932, Unencodable::NumericReference).encode(text), html);
+    EXPECT_EQ(fitsCp932(text), c.fits);
+    if (c.fits) {
+        EXPECT_EQ(encodeText(text, TextEncoding::Cp932, Unencodable::QuestionMark), html);
+        EXPECT_EQ(TextCodec(TextEncoding::Cp932).encode(text), html);
+        EXPECT_EQ(decodeText(html, TextEncoding::Cp932),
+                  QStringLiteral("前") + c.readBack + QStringLiteral("後"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows31J, Cp932Characters, ::testing::ValuesIn(characterCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cp932Mapping, EveryDecodableDoubleByteSequenceRoundTrips)
 {

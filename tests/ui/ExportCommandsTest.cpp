@@ -173,4 +173,113 @@ TEST_F(ExportCommands, CancelOrAnEmptyNameWritesNothingAndKeepsThePath)
     EXPECT_FALSE(QFileInfo::exists(dir.path(QStringLiteral("earlier.txt"))));
 }
 
+class ExportCommandsUnwritable : public ExportCommands {
+protected:
+    ExportCommandsUnwritable()
+    {
+        window->setText(ArticleText::Title, QStringLiteral("題名😀"));
+        window->setDocumentHTML(ArticlePart::Body,
+                                QStringLiteral("<HTML><BODY><P>𠮷と🍣</P>"
+                                               "<P>葛\U000E0100 é ü ñ</P></BODY></HTML>"));
+        window->setModified(false);
+    }
+};
+
+TEST_F(ExportCommandsUnwritable, NamesTheCharactersAndWritesUtf8WhenAsked)
+{
+    const struct {
+        ExportCase exportCase;
+        QString question;
+        QByteArray start;
+    } cases[] = {
+        {kExports[0],
+         QStringLiteral("次の文字はShift_JISで書き出せません。\n\n"
+                        "5行目: 😀 (U+1F600)\n23行目: 𠮷 (U+20BB7)\n23行目: 🍣 (U+1F363)\n"
+                        "24行目: 葛\U000E0100 (U+E0100)\n24行目: é (U+00E9)\nほかにもあります。\n\n"
+                        "UTF-8で書き出しますか？\n「いいえ」を選ぶと書き出しを中止します。"),
+         QByteArray()},
+        {kExports[1],
+         QStringLiteral("次の文字はShift_JISで書き出せません。\n\n"
+                        "2行目: 😀 (U+1F600)\n8行目: 𠮷 (U+20BB7)\n8行目: 🍣 (U+1F363)\n"
+                        "8行目: 葛\U000E0100 (U+E0100)\n8行目: é (U+00E9)\nほかにもあります。\n\n"
+                        "UTF-8で書き出しますか？\n「いいえ」を選ぶと書き出しを中止します。"),
+         QByteArray("\xEF\xBB\xBF")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exportCase.name);
+        messages.calls.clear();
+        const QString target = dir.path(QLatin1String(c.exportCase.fileName));
+        dialogs.choose(target);
+        messages.answer(MessageAnswer::Yes);
+        trigger(c.exportCase.command);
+
+        ASSERT_EQ(messages.calls.size(), 1);
+        EXPECT_EQ(messages.calls[0].text, c.question);
+        EXPECT_EQ(messages.calls[0].icon, MessageIcon::Question);
+        EXPECT_EQ(messages.calls[0].buttons, MessageButtons::YesNo);
+        EXPECT_EQ(messages.calls[0].title, QStringLiteral("Folvane"));
+
+        const QByteArray bytes = TempDir::read(target);
+        ASSERT_TRUE(bytes.startsWith(c.start));
+        const QString text = QString::fromUtf8(bytes.sliced(c.start.size()));
+        EXPECT_EQ(text.toUtf8(), bytes.sliced(c.start.size())) << "valid UTF-8";
+        EXPECT_FALSE(text.startsWith(QChar(0xFEFF)));
+        EXPECT_TRUE(text.contains(QStringLiteral("題名😀\r\n")));
+        EXPECT_TRUE(text.contains(QStringLiteral("𠮷と🍣")));
+        EXPECT_TRUE(text.contains(QStringLiteral("葛\U000E0100 é ü ñ")));
+        EXPECT_EQ(text.count(QStringLiteral("\r\n")), c.start.isEmpty() ? 27 : 9);
+        EXPECT_FALSE(text.contains(u'?'));
+        EXPECT_EQ(statusText(), QStringLiteral("書き出し完了"));
+    }
+}
+
+TEST_F(ExportCommandsUnwritable, DecliningWritesNothingAndKeepsAnOlderFile)
+{
+    for (const ExportCase& c : kExports) {
+        for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Cancel}) {
+            SCOPED_TRACE(c.name);
+            messages.calls.clear();
+            window->setStatusText(QString());
+            const QString missing = dir.path(QStringLiteral("new-") + QLatin1String(c.fileName));
+            dialogs.choose(missing);
+            messages.answer(answer);
+            trigger(c.command);
+            EXPECT_FALSE(QFileInfo::exists(missing));
+
+            const QString older = dir.write(QLatin1String(c.fileName), "older\r\n");
+            dialogs.choose(older);
+            messages.answer(answer);
+            trigger(c.command);
+            EXPECT_EQ(TempDir::read(older), QByteArray("older\r\n"));
+
+            ASSERT_EQ(messages.calls.size(), 2) << "the question only, no error";
+            EXPECT_EQ(messages.calls[1].buttons, MessageButtons::YesNo);
+            EXPECT_TRUE(statusText().isEmpty());
+            EXPECT_EQ(vars.strExportPath, older);
+        }
+    }
+}
+
+TEST_F(ExportCommands, BestFitPairsAreWrittenInCodePage932WithoutAQuestion)
+{
+    window->setText(ArticleText::Title,
+                    QStringLiteral("\u301C\u2212\u2016\u2014\u00A2\u00A3\u00AC"));
+    window->setDocumentHTML(ArticlePart::Footer,
+                            QStringLiteral("<HTML><BODY><P>9\u301C17時</P></BODY></HTML>"));
+    const QByteArray pairs = "\x81\x60\x81\x7C\x81\x61\x81\x5C\x81\x91\x81\x92\x81\xCA\r\n";
+    for (const ExportCase& c : kExports) {
+        SCOPED_TRACE(c.name);
+        const QString target = dir.path(QLatin1String(c.fileName));
+        dialogs.choose(target);
+        trigger(c.command);
+        const QByteArray bytes = TempDir::read(target);
+        EXPECT_TRUE(bytes.contains(
+            QByteArray((c.command == MainCommand::mnuExportToText ? "" : ",") + pairs)));
+        EXPECT_TRUE(bytes.contains("9\x81\x60"
+                                   "17\x8E\x9E"));
+        EXPECT_EQ(statusText(), QStringLiteral("書き出し完了"));
+    }
+    EXPECT_TRUE(messages.calls.isEmpty());
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "core/AppServices.h"
 #include "core/basVariables.h"
+#include "export/ExportFile.h"
 #include "export/basExportAsCSV.h"
 #include "export/basExportAsText.h"
 #include "platform/FileDialogs.h"
@@ -20,7 +21,33 @@ const QString kTextFilter =
 const QString kCsvFilter = QStringLiteral("CSVファイル(*.csv)|*.csv|すべてのファイル(*.*)|*.*");
 const QString kExportErrorMessage = QStringLiteral("書き出し中にエラーが発生しました。");
 
+// Asked before an export that code page 932 cannot hold whole: %1 lists the
+// characters, one kUnwritableCharacter each, and kMoreUnwritable after them
+// when there are more than are shown.
+const QString kUnwritableQuestion =
+    QStringLiteral("次の文字はShift_JISで書き出せません。\n\n%1\n\n"
+                   "UTF-8で書き出しますか？\n「いいえ」を選ぶと書き出しを中止します。");
+const QString kUnwritableCharacter = QStringLiteral("%1行目: %2 (%3)");
+const QString kMoreUnwritable = QStringLiteral("ほかにもあります。");
+constexpr qsizetype kShownUnwritable = 5;
+
 enum class ExportKind { Text, Csv };
+
+QString unwritableQuestion(const QList<UnwritableCharacter>& found)
+{
+    QStringList shown;
+    for (const UnwritableCharacter& character : found.first(qMin(found.size(), kShownUnwritable))) {
+        QStringList codes;
+        for (const char32_t codePoint : character.codePoints)
+            codes << QStringLiteral("U+") +
+                         QString::number(quint32(codePoint), 16).toUpper().rightJustified(4, u'0');
+        shown << kUnwritableCharacter.arg(character.line)
+                     .arg(character.character, codes.join(QLatin1Char(' ')));
+    }
+    if (found.size() > kShownUnwritable)
+        shown << kMoreUnwritable;
+    return kUnwritableQuestion.arg(shown.join(QLatin1Char('\n')));
+}
 
 // The part's plain text as copying the whole document gives it.
 QString copiedPlainText(RichTextEditor* editor)
@@ -63,8 +90,24 @@ void exportArticle(frmMain& window, ExportKind kind)
     window.txtDate()->setFocus();
     window.setActiveEditor(0);
 
-    const int result = kind == ExportKind::Text ? basExportAsText::ExportAsText(vars, window)
-                                                : basExportAsCSV::ExportAsCSV(vars, window);
+    // Nothing is written as "?": what code page 932 cannot hold is shown, and
+    // the file is written in UTF-8 instead, or not at all.
+    const QStringList lines = kind == ExportKind::Text
+                                  ? basExportAsText::TextExportLines(vars, window)
+                                  : basExportAsCSV::CsvExportRows(vars, window);
+    const QList<UnwritableCharacter> unwritable =
+        FindUnwritableCharacters(lines, kShownUnwritable + 1);
+    TextEncoding encoding = TextEncoding::Cp932;
+    if (!unwritable.isEmpty()) {
+        if (services.messages.show(unwritableQuestion(unwritable), MessageIcon::Question,
+                                   MessageButtons::YesNo) != MessageAnswer::Yes)
+            return;
+        encoding = TextEncoding::Utf8;
+    }
+
+    const int result = kind == ExportKind::Text
+                           ? basExportAsText::ExportAsText(vars, window, encoding)
+                           : basExportAsCSV::ExportAsCSV(vars, window, encoding);
     if (result == -1)
         services.messages.inform(kExportErrorMessage);
 }
