@@ -12,13 +12,14 @@ import uuid
 
 from desktop import DesktopTestCase, wait_for
 from preview_project import write_preview_project
+from project import write_project
 from session import focus, menu_path, quit_by_menu, settle
 
 PREVIEW = r"^ページプレビュー - "
 REFUSED = "リンク先は実行可能なファイルのため開きません: run.sh"
 
 # Four links as large blocks at fixed places in the preview, 80 px apart.
-LINKS = ["run.sh", "run.sh\" target=\"_blank", "other.html\" target=\"_blank", "other.html"]
+LINKS = ["run.sh", "run.sh\" target=\"_blank", "pages.zip\" target=\"_blank", "other.html"]
 TEMPLATE = ("<HTML><HEAD><TITLE>サイト</TITLE></HEAD>\r\n<BODY>\r\n"
             + "".join(f"<A href=\"{href}\" style=\"position:fixed;left:0;top:{i * 80}px;"
                       f"width:400px;height:60px;display:block;background:#eee\">link {i}</A>\r\n"
@@ -33,9 +34,21 @@ def write_executable(path, text):
     return path
 
 
+def read_text(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
 def environment_of(pid):
     with open(f"/proc/{pid}/environ", "rb") as f:
         return [entry for entry in f.read().split(b"\0") if entry]
+
+
+def describe(pid):
+    try:
+        return f"{pid} {read_text(f'/proc/{pid}/cmdline')[:80]!r}"
+    except OSError:
+        return str(pid)
 
 
 def processes_carrying(entry):
@@ -78,6 +91,10 @@ class Launch(DesktopTestCase):
         other = os.path.join(folder, "other.html")
         with open(other, "w", encoding="utf-8") as f:
             f.write("<html><body>other</body></html>\n")
+        # A file the engine would download rather than show.
+        archive = os.path.join(folder, "pages.zip")
+        with open(archive, "wb") as f:
+            f.write(b"PK\x05\x06" + bytes(18))
         project, _ = write_preview_project(folder, body=["本文"], template=TEMPLATE)
         self.desktop.write_settings({
             "WindowStatus": {"Height": 8400, "Width": 9600, "Top": 300, "Left": 0},
@@ -96,17 +113,17 @@ class Launch(DesktopTestCase):
         self.desktop.click(preview, 200, 30)
         wait_for(lambda: title().endswith(REFUSED), 10.0,
                  what=f"the refusal on the status line (title now {title()!r})")
-        # The same program asking for a window of its own, then a page in a
-        # window of its own, then the page itself: in that order.
+        # The same program asking for a window of its own, then an archive in
+        # a window of its own, then a page: in that order.
         self.desktop.click(preview, 200, 110)
         self.desktop.click(preview, 200, 190)
-        wait_for(lambda: len(self.opened_paths()) >= 1, 10.0, what="the page sent to xdg-open")
+        wait_for(lambda: len(self.opened_paths()) >= 1, 10.0, what="the archive sent to xdg-open")
         self.desktop.click(preview, 200, 270)
         wait_for(lambda: len(self.opened_paths()) >= 2, 10.0, what="the page sent to xdg-open")
         time.sleep(1.0)
 
-        self.assertEqual(self.opened_paths(), [other, other],
-                         "the desktop was given the page twice and nothing else")
+        self.assertEqual(self.opened_paths(), [archive, other],
+                         "the desktop was given the archive and the page, nothing else")
         self.assertFalse(os.path.exists(marker), "the linked program ran")
         self.assertTrue(app.running())
 
@@ -121,23 +138,30 @@ class Launch(DesktopTestCase):
         mark = f"FOLVANE_TEST_RUN={uuid.uuid4()}"
         name, value = mark.split("=", 1)
         self.desktop.env[name] = value
-        app = self.start()
+        project = os.path.join(folder, "editor.fvp")
+        write_project(project)
+        app = self.start(project)
         window = app.main_window()
         settle(self.desktop, window)
 
         # ツール → 外部エディタ → 外部エディタを起動
         menu_path(self.desktop, window, "alt+t", "Right", "Down", "Return")
-        wait_for(lambda: os.path.exists(editor_pid) and open(editor_pid).read().strip(), 10.0,
+        wait_for(lambda: os.path.exists(editor_pid) and read_text(editor_pid).strip(), 10.0,
                  what="the editor to start")
-        pid = int(open(editor_pid).read())
+        pid = int(read_text(editor_pid))
         self.addCleanup(self.stop, pid)
         # Its shell has made way for the program itself.
         wait_for(lambda: os.readlink(f"/proc/{pid}/exe").endswith("/sleep"), 5.0,
                  what="the editor's program")
 
-        fds = sorted(os.listdir(f"/proc/{pid}/fd"), key=int)
-        self.assertEqual(fds, ["0", "1", "2"])
-        for fd in fds:
+        # Only the standard three, once the program has put away the files it
+        # reads as it starts (its locale's).
+        descriptors = lambda: sorted(os.listdir(f"/proc/{pid}/fd"), key=int)
+        try:
+            wait_for(lambda: descriptors() == ["0", "1", "2"], 5.0, what="the editor's descriptors")
+        except TimeoutError:
+            self.assertEqual(descriptors(), ["0", "1", "2"])
+        for fd in descriptors():
             self.assertEqual(os.readlink(f"/proc/{pid}/fd/{fd}"), "/dev/null", f"descriptor {fd}")
         self.assertNotEqual(os.getsid(pid), os.getsid(app.pid), "the editor's session")
         environment = environment_of(pid)
@@ -153,13 +177,11 @@ class Launch(DesktopTestCase):
         self.assertGreater(len(ours), 1, "the web engine's processes carry the mark too")
 
         quit_by_menu(self.desktop, app, window)
+        left = lambda: [other for other in processes_carrying(mark.encode()) if other != pid]
         try:
-            wait_for(lambda: not processes_carrying(mark.encode()), 5.0,
-                     what="every process of the program to end")
+            wait_for(lambda: not left(), 5.0, what="every process of the program to end")
         except TimeoutError:
-            left = processes_carrying(mark.encode())
-            self.fail("left 5 s after 終了: " + ", ".join(
-                f"{other} {open(f'/proc/{other}/cmdline', 'rb').read()[:80]!r}" for other in left))
+            self.fail("left 5 s after 終了: " + ", ".join(map(describe, left())))
         self.assertTrue(os.path.exists(f"/proc/{pid}"), "the editor outlives the program")
 
     @staticmethod

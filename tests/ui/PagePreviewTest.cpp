@@ -218,12 +218,15 @@ TEST_F(PagePreview, ALinkToAFileThatCouldRunIsRefusedOnTheStatusLine)
         dir.write(QStringLiteral("run.sh"), "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString other = dir.write(QStringLiteral("other.html"), "<html></html>");
+    // A file the engine would not show but download: no page ever loads.
+    const QString archive =
+        dir.write(QStringLiteral("pages.zip"), QByteArray::fromHex("504b0506") + QByteArray(18, 0));
     dir.write(QStringLiteral("template.html"),
               encodeText(QString(kTemplate).replace(
                              QStringLiteral("<BODY>"),
                              QStringLiteral("<BODY>\r\n<P><A id=\"run\" href=\"run.sh\">実行</A> "
                                             "<A id=\"page\" href=\"other.html\">別のページ</A> "
-                                            "<A id=\"blank\" href=\"other.html\" "
+                                            "<A id=\"blank\" href=\"pages.zip\" "
                                             "target=\"_blank\" style=\"display:block;"
                                             "width:200px;height:40px\">新しい窓</A></P>")),
                          TextEncoding::Cp932));
@@ -243,7 +246,8 @@ TEST_F(PagePreview, ALinkToAFileThatCouldRunIsRefusedOnTheStatusLine)
     EXPECT_EQ(shell.calls[0].verb, QStringLiteral("open"));
     EXPECT_EQ(shell.calls[0].path, other);
 
-    // A real click on a link that asks for a window of its own.
+    // A real click on a link that asks for a window of its own: followed
+    // like any other, whatever the engine would have done with the file.
     const QVariant box =
         runInPreview(QStringLiteral("(r => [r.left + r.width / 2, r.top + r.height / 2])"
                                     "(document.getElementById('blank').getBoundingClientRect())"));
@@ -253,7 +257,8 @@ TEST_F(PagePreview, ALinkToAFileThatCouldRunIsRefusedOnTheStatusLine)
     ASSERT_NE(surface, nullptr);
     QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(centre[0].toInt(), centre[1].toInt()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell.calls.size() == 2; }, 10000));
-    EXPECT_EQ(shell.calls[1].path, other);
+    EXPECT_EQ(shell.calls[1].verb, QStringLiteral("open"));
+    EXPECT_EQ(shell.calls[1].path, archive);
     EXPECT_TRUE(previewShows(QStringLiteral("桜"))) << "the preview stays on the page";
     EXPECT_FALSE(QFile::exists(dir.path(QStringLiteral("ran"))));
 
