@@ -16,6 +16,11 @@ int ShellEx(Shell& shell, const QString& path)
     return successOrZero(shell.open(path));
 }
 
+int ShellExRun(Shell& shell, const QString& program)
+{
+    return successOrZero(shell.run(program));
+}
+
 int ShellExEdit(Shell& shell, const QString& path)
 {
     return successOrZero(shell.edit(path));

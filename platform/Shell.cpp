@@ -1,10 +1,10 @@
 #include "Shell.h"
 
 #include "DesktopEntry.h"
+#include "LinkTargets.h"
+#include "ProcessLauncher.h"
 
 #include <QFileInfo>
-#include <QMimeDatabase>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -14,23 +14,11 @@ namespace {
 
 constexpr int kLaunched = 42; // any value above 32 means success
 constexpr int kFailed = 0;
-
-bool isProgramFile(const QFileInfo& file)
-{
-    if (!file.isFile() || !file.isExecutable())
-        return false;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
-    for (const char* program : {"application/x-executable", "application/x-pie-executable",
-                                "application/x-sharedlib", "application/x-shellscript"}) {
-        if (type.inherits(QString::fromLatin1(program)))
-            return true;
-    }
-    return false;
-}
+constexpr int kQueryTimeoutMs = 5000;
 
 int startDetached(const QString& program, const QStringList& arguments)
 {
-    return QProcess::startDetached(program, arguments) ? kLaunched : kFailed;
+    return ProcessLauncher::startDetached(program, arguments) > 0 ? kLaunched : kFailed;
 }
 
 // How an editor is told the line to show.
@@ -56,53 +44,55 @@ LineArgument lineArgumentOf(const QString& program)
 
 QString defaultTextEditorEntry()
 {
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"),
-                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")});
-    if (!query.waitForFinished(5000) || query.exitCode() != 0)
+    const std::optional<QByteArray> answer = ProcessLauncher::runForOutput(
+        QStringLiteral("xdg-mime"),
+        {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")},
+        kQueryTimeoutMs);
+    if (!answer)
         return QString();
-    const QString desktopId = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+    const QString desktopId = QString::fromUtf8(*answer).trimmed();
     if (desktopId.isEmpty())
         return QString();
     return QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId);
 }
 
-// Addresses the desktop hands to a browser or a mail program.
-bool isBrowsable(const QUrl& url)
-{
-    static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"),
-                                        QStringLiteral("ftp"), QStringLiteral("mailto")};
-    return url.isValid() && schemes.contains(url.scheme().toLower());
-}
-
 } // namespace
+
+LinkTarget Shell::followLink(const QUrl& link)
+{
+    const LinkTarget target = ClassifyLink(link);
+    if (target == LinkTarget::Desktop) {
+        if (link.isLocalFile())
+            open(link.toLocalFile());
+        else
+            openAddress(link);
+    }
+    return target;
+}
 
 int DesktopShell::open(const QString& path)
 {
     const QFileInfo file(path);
-    if (path.isEmpty() || !file.exists())
+    if (path.isEmpty() || !file.exists() || IsRunnableFile(path))
         return kFailed;
-    if (isProgramFile(file))
-        return startDetached(file.absoluteFilePath(), {});
     return startDetached(QStringLiteral("xdg-open"), {file.absoluteFilePath()});
 }
 
-int Shell::openUrl(const QUrl& url)
+int DesktopShell::openAddress(const QUrl& url)
 {
-    if (url.isLocalFile())
-        return open(url.toLocalFile());
-    if (!isBrowsable(url))
-        return kFailed;
-    return open(url.toString(QUrl::FullyEncoded));
-}
-
-int DesktopShell::openUrl(const QUrl& url)
-{
-    if (url.isLocalFile())
-        return open(url.toLocalFile());
-    if (!isBrowsable(url))
+    if (url.isLocalFile() || ClassifyLink(url) != LinkTarget::Desktop)
         return kFailed;
     return startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+}
+
+int DesktopShell::run(const QString& program)
+{
+    const QFileInfo file(program);
+    if (program.isEmpty() || !file.exists())
+        return kFailed;
+    if (file.isFile() && file.isExecutable())
+        return startDetached(file.absoluteFilePath(), {});
+    return open(program);
 }
 
 int DesktopShell::edit(const QString& path)

@@ -5,21 +5,27 @@
 
 struct DesktopEntry;
 class QUrl;
+enum class LinkTarget;
 
 // Hands files to other programs. Results follow the classic shell: a number
 // above 32 on success, 0 on failure. Nothing here waits for the program started.
 class Shell {
 public:
     virtual ~Shell() = default;
-    // The desktop's "open": the browser for a page, the viewer for the manual;
-    // an executable program file is started itself.
+    // The desktop's "open": the browser for a page, the viewer for the manual,
+    // the file manager for a folder. It never starts a program: a program
+    // file, a script or a desktop entry is refused with 0.
     virtual int open(const QString& path) = 0;
+    // The desktop's "open" for an address: the browser for an http or https
+    // address, the mail program for "mailto:". Other addresses are refused
+    // with 0.
+    virtual int openAddress(const QUrl& url) = 0;
+    // Starts the program file itself, without arguments: the one command
+    // whose job is to run what the user chose. A file that is no program is
+    // handed to open() instead.
+    virtual int run(const QString& program) = 0;
     // The desktop's "edit": the default text editor with the file.
     virtual int edit(const QString& path) = 0;
-    // The desktop's "open" for an address: the browser for a web page, the
-    // mail program for "mailto:", open() for a local file. Addresses of other
-    // kinds (javascript:, data: …) are refused with 0.
-    virtual int openUrl(const QUrl& url);
     // "edit" at a line (from 1) of a text file, where the editor can be told
     // the line; otherwise the same as edit().
     virtual int editAtLine(const QString& path, int line)
@@ -27,14 +33,21 @@ public:
         Q_UNUSED(line);
         return edit(path);
     }
+
+    // Follows a link of a page the program shows, by ClassifyLink(): an
+    // address or a local file goes to openAddress() or open(); a file that
+    // could run, and anything else, goes nowhere. Returns what the target was.
+    LinkTarget followLink(const QUrl& link);
 };
 
-// Launches through the desktop (xdg-open, desktop entries), always with an
-// argument vector, never through a shell command string.
+// Launches through the desktop (xdg-open, desktop entries) and the process
+// launcher, always with an argument vector, never through a shell command
+// string.
 class DesktopShell : public Shell {
 public:
     int open(const QString& path) override;
-    int openUrl(const QUrl& url) override;
+    int openAddress(const QUrl& url) override;
+    int run(const QString& program) override;
     int edit(const QString& path) override;
     int editAtLine(const QString& path, int line) override;
 };

@@ -14,11 +14,14 @@ TEST(ShellEx, PassesVerbAndPathAndKeepsOnlySuccessNumbers)
         shell.result = shellResult;
         EXPECT_EQ(basShellEx::ShellEx(shell, QStringLiteral("/site/page.html")), expected);
         EXPECT_EQ(basShellEx::ShellExEdit(shell, QStringLiteral("/site/page.html")), expected);
+        EXPECT_EQ(basShellEx::ShellExRun(shell, QStringLiteral("/opt/editor")), expected);
     }
-    ASSERT_EQ(shell.calls.size(), 10);
+    ASSERT_EQ(shell.calls.size(), 15);
     EXPECT_EQ(shell.calls[0].verb, QStringLiteral("open"));
     EXPECT_EQ(shell.calls[1].verb, QStringLiteral("edit"));
     EXPECT_EQ(shell.calls[1].path, QStringLiteral("/site/page.html"));
+    EXPECT_EQ(shell.calls[2].verb, QStringLiteral("run"));
+    EXPECT_EQ(shell.calls[2].path, QStringLiteral("/opt/editor"));
 }
 
 TEST(DesktopShell, MissingFileFailsWithoutStartingAnything)
@@ -27,6 +30,7 @@ TEST(DesktopShell, MissingFileFailsWithoutStartingAnything)
     EXPECT_EQ(basShellEx::ShellEx(shell, QStringLiteral("/no/such/file.html")), 0);
     EXPECT_EQ(basShellEx::ShellExEdit(shell, QStringLiteral("/no/such/file.html")), 0);
     EXPECT_EQ(basShellEx::ShellEx(shell, QString()), 0);
+    EXPECT_EQ(basShellEx::ShellExRun(shell, QStringLiteral("/no/such/editor")), 0);
 }
 
 } // namespace

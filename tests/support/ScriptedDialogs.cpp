@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 MessageAnswer ScriptedMessageBoxes::show(const QString& text, MessageIcon icon,
@@ -14,7 +16,7 @@ MessageAnswer ScriptedMessageBoxes::show(const QString& text, MessageIcon icon,
     if (m_acceptNotices && buttons == MessageButtons::OK)
         return MessageAnswer::OK;
     ADD_FAILURE() << "unexpected message box: " << text.toStdString();
-    return buttons == MessageButtons::OK ? MessageAnswer::OK
+    return buttons == MessageButtons::OK      ? MessageAnswer::OK
            : buttons == MessageButtons::YesNo ? MessageAnswer::No
                                               : MessageAnswer::Cancel;
 }
@@ -34,6 +36,18 @@ std::optional<QString> ScriptedFileDialogs::show(const FileDialogRequest& reques
 int RecordingShell::open(const QString& path)
 {
     calls.append({QStringLiteral("open"), path});
+    return result;
+}
+
+int RecordingShell::openAddress(const QUrl& url)
+{
+    calls.append({QStringLiteral("open"), url.toString()});
+    return result;
+}
+
+int RecordingShell::run(const QString& program)
+{
+    calls.append({QStringLiteral("run"), program});
     return result;
 }
 

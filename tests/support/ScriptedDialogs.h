@@ -56,12 +56,14 @@ private:
 class RecordingShell : public Shell {
 public:
     struct Call {
-        QString verb; // "open" or "edit"
-        QString path;
+        QString verb; // "open", "run" or "edit"
+        QString path; // the file, or the address handed to "open"
         int line = 0; // the line asked for with "edit", 0 for none
     };
 
     int open(const QString& path) override;
+    int openAddress(const QUrl& url) override;
+    int run(const QString& program) override;
     int edit(const QString& path) override;
     int editAtLine(const QString& path, int line) override;
 

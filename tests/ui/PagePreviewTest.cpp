@@ -212,6 +212,63 @@ TEST_F(PagePreview, LinksOpenInTheBrowser)
     EXPECT_TRUE(previewShows(QStringLiteral("桜"))) << "the preview stays on the page";
 }
 
+TEST_F(PagePreview, ALinkToAFileThatCouldRunIsRefusedOnTheStatusLine)
+{
+    const QString program =
+        dir.write(QStringLiteral("run.sh"), "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString other = dir.write(QStringLiteral("other.html"), "<html></html>");
+    // A file the engine would not show but download: no page ever loads.
+    const QString archive =
+        dir.write(QStringLiteral("pages.zip"), QByteArray::fromHex("504b0506") + QByteArray(18, 0));
+    dir.write(QStringLiteral("template.html"),
+              encodeText(QString(kTemplate).replace(
+                             QStringLiteral("<BODY>"),
+                             QStringLiteral("<BODY>\r\n<P><A id=\"run\" href=\"run.sh\">実行</A> "
+                                            "<A id=\"page\" href=\"other.html\">別のページ</A> "
+                                            "<A id=\"blank\" href=\"pages.zip\" "
+                                            "target=\"_blank\" style=\"display:block;"
+                                            "width:200px;height:40px\">新しい窓</A></P>")),
+                         TextEncoding::Cp932));
+    shown();
+    window->showPagePreview(true);
+    ASSERT_TRUE(previewShows(QStringLiteral("別のページ")));
+
+    runInPreview(QStringLiteral("document.getElementById('run').click()"));
+    const QString refused = QStringLiteral("リンク先は実行可能なファイルのため開きません: run.sh");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview()->linkStatus().isEmpty(); }, 10000));
+    EXPECT_EQ(preview()->linkStatus(), refused);
+    EXPECT_TRUE(preview()->windowTitle().endsWith(refused)) << "the title follows the status line";
+    EXPECT_TRUE(shell.calls.isEmpty()) << "nothing was handed on";
+
+    runInPreview(QStringLiteral("document.getElementById('page').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.calls.size() == 1; }, 10000));
+    EXPECT_EQ(shell.calls[0].verb, QStringLiteral("open"));
+    EXPECT_EQ(shell.calls[0].path, other);
+
+    // A real click on a link that asks for a window of its own: followed
+    // like any other, whatever the engine would have done with the file.
+    const QVariant box =
+        runInPreview(QStringLiteral("(r => [r.left + r.width / 2, r.top + r.height / 2])"
+                                    "(document.getElementById('blank').getBoundingClientRect())"));
+    const QVariantList centre = box.toList();
+    ASSERT_EQ(centre.size(), 2);
+    QWidget* surface = preview()->webPreview()->focusProxy();
+    ASSERT_NE(surface, nullptr);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(centre[0].toInt(), centre[1].toInt()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.calls.size() == 2; }, 10000));
+    EXPECT_EQ(shell.calls[1].verb, QStringLiteral("open"));
+    EXPECT_EQ(shell.calls[1].path, archive);
+    EXPECT_TRUE(previewShows(QStringLiteral("桜"))) << "the preview stays on the page";
+    EXPECT_FALSE(QFile::exists(dir.path(QStringLiteral("ran"))));
+
+    // The next update of the page takes the notice away.
+    window->txtTitle()->setText(QStringLiteral("次の題"));
+    EXPECT_TRUE(previewShows(QStringLiteral("次の題")));
+    EXPECT_TRUE(preview()->linkStatus().isEmpty());
+    EXPECT_FALSE(preview()->windowTitle().endsWith(refused));
+}
+
 TEST_F(PagePreview, KeepsItsPlaceSizeAndVisibilityInTheSettings)
 {
     shown();

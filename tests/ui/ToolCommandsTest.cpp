@@ -91,6 +91,8 @@ TEST_F(ToolCommands, ARefusedLaunchShowsNothing)
 class FailingShell : public Shell {
 public:
     int open(const QString&) override { throw std::runtime_error("no shell"); }
+    int openAddress(const QUrl&) override { throw std::runtime_error("no shell"); }
+    int run(const QString&) override { throw std::runtime_error("no shell"); }
     int edit(const QString&) override { throw std::runtime_error("no shell"); }
 };
 
@@ -123,7 +125,7 @@ TEST_F(ToolCommands, LaunchStartsThePresentProgramAloneAndForgetsAMissingOne)
     window->strExternalEditor = editor;
     trigger(MainCommand::mnuLaunchExternalEditor);
     ASSERT_EQ(shell.calls.size(), 1);
-    EXPECT_EQ(shell.calls[0].verb, QStringLiteral("open"));
+    EXPECT_EQ(shell.calls[0].verb, QStringLiteral("run"));
     EXPECT_EQ(shell.calls[0].path, editor) << "the program starts without the page";
     EXPECT_EQ(window->strExternalEditor, editor);
     EXPECT_TRUE(messages.calls.isEmpty());

@@ -44,7 +44,7 @@ void launchExternalEditor(frmMain& window)
 {
     AppServices& services = window.services();
     if (NamesExistingFile(window.strExternalEditor)) {
-        basShellEx::ShellEx(services.shell, window.strExternalEditor);
+        basShellEx::ShellExRun(services.shell, window.strExternalEditor);
         return;
     }
     services.messages.inform(kEditorMissingMessage);

@@ -7,6 +7,7 @@
 #include "core/basVariables.h"
 #include "page/ArticleCounts.h"
 #include "page/basExportAsHTML.h"
+#include "platform/LinkTargets.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "platform/Twips.h"
@@ -27,6 +28,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -45,13 +47,18 @@ constexpr ArticlePart kParts[] = {ArticlePart::Header, ArticlePart::Body, Articl
 
 } // namespace
 
-// Links open in the user's browser; the preview itself never navigates away.
-// Its only page loads are the ones the window asks for.
+// A followed link goes to the window, which hands it to the desktop; the
+// preview itself never navigates away. Its only page loads are the ones the
+// window asks for.
 class PreviewPage : public QWebEnginePage {
 public:
-    PreviewPage(Shell& shell, QWebEngineProfile* profile, QObject* parent)
-        : QWebEnginePage(profile, parent), m_shell(shell)
+    using LinkHandler = std::function<void(const QUrl&)>;
+
+    PreviewPage(LinkHandler follow, QWebEngineProfile* profile, QObject* parent)
+        : QWebEnginePage(profile, parent), m_follow(std::move(follow))
     {
+        // Only a click opens another window: the template's scripts do not.
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     }
 
     // Lets the next main-frame load through: the window's own.
@@ -69,31 +76,57 @@ protected:
             m_expectingLoad = false;
             return true;
         }
-        // Frames of the template load as they like, but a click opens the browser.
+        // Frames of the template load as they like, but a click is followed.
         if (!isMainFrame && !linkClicked)
             return true;
         if (linkClicked)
-            m_shell.openUrl(url);
+            m_follow(url);
         return false;
     }
 
-    // A link that asks for a new window (target="_blank") opens in the browser too.
-    QWebEnginePage* createWindow(WebWindowType) override
+    // A link that asks for a new window (target="_blank", a middle click) is
+    // followed like any other: the new page only catches where it would go.
+    QWebEnginePage* createWindow(WebWindowType) override;
+
+private:
+    LinkHandler m_follow;
+    bool m_expectingLoad = false;
+};
+
+namespace {
+
+// The page a new window would show: it follows the first address it is sent
+// to, loads nothing, and goes.
+class LinkRelay : public QWebEnginePage {
+public:
+    LinkRelay(PreviewPage::LinkHandler follow, QWebEngineProfile* profile, QObject* parent)
+        : QWebEnginePage(profile, parent), m_follow(std::move(follow))
     {
-        auto* relay = new QWebEnginePage(profile(), this);
-        connect(relay, &QWebEnginePage::urlChanged, this, [this, relay](const QUrl& url) {
-            if (url.isEmpty())
-                return;
-            m_shell.openUrl(url);
-            relay->deleteLater();
-        });
-        return relay;
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        if (m_followed || !isMainFrame || url.isEmpty() ||
+            url == QUrl(QStringLiteral("about:blank")))
+            return false;
+        m_followed = true;
+        m_follow(url);
+        deleteLater();
+        return false;
     }
 
 private:
-    Shell& m_shell;
-    bool m_expectingLoad = false;
+    PreviewPage::LinkHandler m_follow;
+    bool m_followed = false;
 };
+
+} // namespace
+
+QWebEnginePage* PreviewPage::createWindow(WebWindowType)
+{
+    return new LinkRelay(m_follow, profile(), this);
+}
 
 namespace {
 
@@ -160,7 +193,7 @@ int settingNumber(const SettingsStore& settings, const QString& key, bool& ok)
 
 frmPagePreview::frmPagePreview(basVariables& vars, ArticleFields& fields, Shell& shell,
                                DocumentReader reader, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_vars(vars), m_fields(fields),
+    : QWidget(parent, Qt::Window), m_vars(vars), m_fields(fields), m_shell(shell),
       m_readDocument(std::move(reader)), m_script(loadScript())
 {
     setObjectName(QStringLiteral("frmPagePreview"));
@@ -171,7 +204,8 @@ frmPagePreview::frmPagePreview(basVariables& vars, ArticleFields& fields, Shell&
     // renderer process: the editors share one, and whatever the template's
     // scripts do cannot hold them up.
     m_previewProfile = new QWebEngineProfile(this);
-    m_previewPage = new PreviewPage(shell, m_previewProfile, m_webPreview);
+    m_previewPage = new PreviewPage([this](const QUrl& link) { followLink(link); },
+                                    m_previewProfile, m_webPreview);
     m_webPreview->setPage(m_previewPage);
     m_webPreview->setContextMenuPolicy(Qt::NoContextMenu);
     m_lblReason = WindowKit::named(new QLabel(this), "lblReason");
@@ -185,6 +219,8 @@ frmPagePreview::frmPagePreview(basVariables& vars, ArticleFields& fields, Shell&
     m_stack->addWidget(m_lblReason);
     m_lblCounts = WindowKit::named(new QLabel(this), "lblCounts");
     m_lblCounts->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lblLinkStatus = WindowKit::named(new QLabel(this), "lblLinkStatus");
+    m_lblLinkStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, Twips::toPixels(45));
@@ -193,6 +229,8 @@ frmPagePreview::frmPagePreview(basVariables& vars, ArticleFields& fields, Shell&
     auto* status = new QHBoxLayout;
     status->setContentsMargins(Twips::toPixels(90), 0, Twips::toPixels(90), 0);
     status->addWidget(m_lblCounts);
+    status->addStretch();
+    status->addWidget(m_lblLinkStatus);
     layout->addLayout(status);
 
     m_tmrUpdate = WindowKit::named(new QTimer(this), "tmrUpdate");
@@ -330,6 +368,7 @@ void frmPagePreview::mergeArticle(const std::array<QString, 3>& documents)
 
 void frmPagePreview::showReason(const QString& headline, const QString& details)
 {
+    m_lblLinkStatus->clear();
     m_headline = headline;
     m_shownPage.clear();
     m_lblReason->setText(QStringLiteral("<p style=\"font-size:large\"><b>") +
@@ -342,6 +381,7 @@ void frmPagePreview::showReason(const QString& headline, const QString& details)
 
 void frmPagePreview::showPage(const QString& html, const QUrl& base)
 {
+    m_lblLinkStatus->clear();
     m_headline.clear();
     m_shownPage = html;
     m_stack->setCurrentWidget(m_webPreview);
@@ -376,6 +416,21 @@ void frmPagePreview::applyPendingPage()
                                             else
                                                 alive->applyPendingPage();
                                         });
+}
+
+void frmPagePreview::followLink(const QUrl& link)
+{
+    if (m_shell.followLink(link) != LinkTarget::Program)
+        return;
+    const QString message = QStringLiteral("リンク先は実行可能なファイルのため開きません: %1")
+                                .arg(QFileInfo(link.toLocalFile()).fileName());
+    m_lblLinkStatus->setText(message);
+    setWindowTitle(kCaption + QStringLiteral(" - ") + message);
+}
+
+QString frmPagePreview::linkStatus() const
+{
+    return m_lblLinkStatus->text();
 }
 
 void frmPagePreview::setCounts(const QString& text)

@@ -24,7 +24,9 @@ enum class ArticlePart;
 // main window with the article's character counts. Non-modal. Changes are
 // coalesced: every change restarts a short timer, and only when it runs out
 // is the article read (the editors without waiting) and merged in memory.
-// Nothing is written to disk; links open in the user's browser.
+// Nothing is written to disk. Links open through the desktop (the browser for
+// a page), except a link to a file that could run, which the status line
+// refuses.
 class frmPagePreview : public QWidget {
     Q_OBJECT
 
@@ -54,6 +56,9 @@ public:
     QString shownPage() const { return m_shownPage; }
     QString reason() const;
     QString countsText() const;
+    // What the status line says of the last link refused since the last
+    // update; empty when none was.
+    QString linkStatus() const;
     QWebEngineView* webPreview() const { return m_webPreview; }
     QTimer* tmrUpdate() const { return m_tmrUpdate; }
 
@@ -76,12 +81,14 @@ private:
     void showPage(const QString& html, const QUrl& base);
     void applyPendingPage();
     void setCounts(const QString& text);
+    void followLink(const QUrl& link);
     // Follows the template file as other programs change it: the file, and
     // its folder for editors that save by replacing the file.
     void watchTemplate(const QString& path);
 
     basVariables& m_vars;
     ArticleFields& m_fields;
+    Shell& m_shell;
     DocumentReader m_readDocument;
 
     QStackedWidget* m_stack;
@@ -90,6 +97,7 @@ private:
     PreviewPage* m_previewPage;
     QLabel* m_lblReason;
     QLabel* m_lblCounts;
+    QLabel* m_lblLinkStatus;
     QTimer* m_tmrUpdate;
     QFileSystemWatcher* m_templateWatcher;
 
