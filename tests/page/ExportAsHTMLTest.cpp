@@ -279,7 +279,7 @@ TEST_F(ExportAsHTMLTest, UnwritablePageFails)
 TEST_F(ExportAsHTMLTest, SuccessReportsNoFailure)
 {
     const QString templatePath = dir.write(QStringLiteral("tpl.html"), "<P>x</P>\r\n");
-    MergeFailure failure{MergeFailure::Kind::Overlap, 3};
+    MergeFailure failure{MergeFailure::Kind::Overlap, 3, QStringLiteral("left from before")};
     EXPECT_EQ(ExportAsHTML(templatePath, pagePath(), vars, fields, failure), 1);
     EXPECT_EQ(failure.kind, MergeFailure::Kind::None);
 }

@@ -56,7 +56,8 @@ QStringList listedNames(QFileDialog& dialog, const QStringList& expected)
         result.sort();
         return result;
     };
-    QTest::qWaitFor([&] { return names() == expected; }, 3000);
+    // The caller compares what the view lists in the end.
+    static_cast<void>(QTest::qWaitFor([&] { return names() == expected; }, 3000));
     return names();
 }
 
