@@ -32,6 +32,8 @@ const QString kStatusWriteError = QStringLiteral("書き出しエラー");
 const QString kFailedLine = QStringLiteral("テンプレートの %1 行目: %2");
 const QString kUnreadableLine = QStringLiteral("テンプレートの %1 行目を読み込めません。");
 const QString kOfferCheck = QStringLiteral("テンプレートの確認を開きますか？");
+const QString kStatusNotUtf8 = QStringLiteral(
+    "テンプレートの %1 行目に UTF-8 ではないバイトがあります（ページにはそのまま写しました）");
 
 QString proposedName(const QString& path, const QString& fallbackFolder)
 {
@@ -133,10 +135,13 @@ void CreateHTMLPage(PageCommandContext& c)
     doc.strHTMLPagePath = *chosen;
     MakeHTMLPageTitle(c.vars, c.fields);
     basExportAsHTML::MergeFailure failure;
+    basExportAsHTML::MergeNotes notes;
     if (basExportAsHTML::ExportAsHTML(doc.strHTMLTemplatePath, doc.strHTMLPagePath, c.vars,
-                                      c.fields, failure) < 0) {
+                                      c.fields, failure, &notes) < 0) {
         c.fields.setStatusText(kStatusWriteError);
         ReportWriteFailure(c, failure);
+    } else if (notes.firstNotUtf8Line > 0) {
+        c.fields.setStatusText(kStatusNotUtf8.arg(notes.firstNotUtf8Line));
     }
     PreviewHTMLPage(c);
 }

@@ -41,7 +41,8 @@ void OpenTemplate(PageCommandContext& context);
 void PreviewTemplate(PageCommandContext& context);
 
 // Asks for the page file, merges the article into the template there and
-// previews the page.
+// previews the page. The status bar names the first line of a UTF-8
+// template that holds bytes that are not UTF-8.
 void CreateHTMLPage(PageCommandContext& context);
 
 // Merges the article into the preview page beside the template and shows it

@@ -1,8 +1,6 @@
 #include "TemplateCache.h"
 
-#include "TemplateEncoding.h"
-
-#include "platform/TextFile.h"
+#include "TemplateReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,21 +12,24 @@
 
 std::optional<PreparedTemplate> PrepareTemplate(const QString& templatePath)
 {
-    const std::unique_ptr<TextLineReader> opened = OpenTemplate(templatePath);
+    const std::unique_ptr<TemplateReader> opened = OpenTemplate(templatePath);
     if (!opened)
         return std::nullopt;
-    TextLineReader& reader = *opened;
+    TemplateReader& reader = *opened;
 
     PreparedTemplate prepared;
-    prepared.encoding = reader.encoding();
+    prepared.encoding = reader.encoding().encoding;
     prepared.byteOrderMark = reader.hadByteOrderMark();
-    QString line;
     while (!reader.atEnd()) {
-        if (!reader.readLine(line)) {
+        if (!reader.readLine()) {
             prepared.failedLine = qint32(prepared.lines.size()) + 1;
             return prepared;
         }
-        prepared.lines << line;
+        prepared.lineBytes << reader.lineBytes().toByteArray();
+        prepared.lines << reader.lineText();
+        if (reader.lineUndecodable() && prepared.encoding == TextEncoding::Utf8 &&
+            prepared.firstNotUtf8Line == 0)
+            prepared.firstNotUtf8Line = qint32(prepared.lines.size());
     }
     if (reader.hasError())
         prepared.failedLine = qint32(prepared.lines.size()) + 1;

@@ -2,7 +2,9 @@
 
 #include "platform/TextEncoding.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -15,9 +17,12 @@
 struct PreparedTemplate {
     TextEncoding encoding = TextEncoding::Cp932;
     bool byteOrderMark = false;
-    QStringList lines; // the lines read, without their line ends
+    QList<QByteArray> lineBytes; // the lines read, as the file holds them, without line ends
+    QStringList lines;           // their text
     // The line whose read failed, when one did; the lines before it are read.
     std::optional<qint32> failedLine;
+    // The first line of a UTF-8 template with bytes that are not UTF-8; 0 when none.
+    qint32 firstNotUtf8Line = 0;
 };
 
 // Reads the template as the merge does; nullopt when it is no ordinary file

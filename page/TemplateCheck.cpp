@@ -1,10 +1,8 @@
 #include "TemplateCheck.h"
 
-#include "TemplateEncoding.h"
 #include "TemplatePlaceholders.h"
+#include "TemplateReader.h"
 #include "basExportAsHTML.h"
-
-#include "platform/TextFile.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -191,13 +189,6 @@ private:
     qsizetype m_longestName = 0;
 };
 
-// Bytes that are no code page 932 character decode to the substitute
-// character (or, from some converters, the replacement character).
-bool holdsUndecodable(const QString& line)
-{
-    return line.contains(QChar(0x1A)) || line.contains(QChar::ReplacementCharacter);
-}
-
 // A title tag the merge passes over: "<Title>", "<title lang="ja">" and the like.
 QString unrecognisedTitleTag(const QString& line)
 {
@@ -236,30 +227,26 @@ public:
             error = QStringLiteral("テンプレートは通常のファイルではありません。");
             return false;
         }
-        const std::optional<TextEncoding> encoding = DetectTemplateEncoding(path);
-        if (encoding) {
-            m_encoding = *encoding;
-            m_reader = std::make_unique<TextLineReader>(m_encoding);
-        }
-        if (!encoding || !m_reader->open(path)) {
+        m_reader = OpenTemplate(path);
+        if (!m_reader) {
             error = QStringLiteral("テンプレートファイルを開けません。");
             return false;
         }
         return true;
     }
 
-    TextEncoding encoding() const { return m_encoding; }
+    const TemplateEncoding& encoding() const { return m_reader->encoding(); }
     bool hadByteOrderMark() const { return m_reader->hadByteOrderMark(); }
 
     // Reads the next line; false at the end, or on a read error with the reason.
-    bool next(QString& line, QString& error)
+    bool next(QString& error)
     {
         if (m_reader->atEnd()) {
             if (m_reader->hasError())
                 error = readError();
             return false;
         }
-        if (!m_reader->readLine(line)) {
+        if (!m_reader->readLine()) {
             error = readError();
             return false;
         }
@@ -267,6 +254,8 @@ public:
         return true;
     }
 
+    const QString& text() const { return m_reader->lineText(); }
+    bool undecodable() const { return m_reader->lineUndecodable(); }
     qint32 lines() const { return m_lines; }
 
 private:
@@ -275,15 +264,32 @@ private:
         return QStringLiteral("テンプレートファイルの %1 行目を読み込めません。").arg(m_lines + 1);
     }
 
-    TextEncoding m_encoding = TextEncoding::Cp932;
-    std::unique_ptr<TextLineReader> m_reader;
+    std::unique_ptr<TemplateReader> m_reader;
     qint32 m_lines = 0;
 };
+
+// The problem of a line with bytes its encoding gives no character.
+TemplateProblem undecodableProblem(TextEncoding encoding, qint32 line)
+{
+    if (encoding == TextEncoding::Utf8) {
+        return problemOf(
+            Kind::NotUtf8, line,
+            QStringLiteral("UTF-8 ではないバイトがあります。そのバイトはページにそのまま"
+                           "写されますが、ブラウザーでは文字化けします。"));
+    }
+    const QString name = encoding == TextEncoding::EucJp ? QStringLiteral("EUC-JP")
+                                                         : QStringLiteral("コードページ 932");
+    return problemOf(Kind::Undecodable, line,
+                     QStringLiteral("%1 の文字として読めないバイトがあります。そのバイトはページに"
+                                    "そのまま写されます。")
+                         .arg(name));
+}
 
 } // namespace
 
 TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
-                             const ProblemSink& report, const ProjectDocument* formerNames)
+                             const ProblemSink& report, const ProjectDocument* formerNames,
+                             const EncodingSink& opened)
 {
     TemplateReport result;
     const auto problem = [&result, &report](const TemplateProblem& found) {
@@ -295,8 +301,11 @@ TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
     TemplateLines lines;
     if (!lines.open(path, result.readError))
         return result;
-    result.encoding = lines.encoding();
+    result.detected = lines.encoding();
     result.byteOrderMark = lines.hadByteOrderMark();
+    const TextEncoding encoding = result.detected.encoding;
+    if (opened)
+        opened(result);
 
     const PlaceholderRecogniser recogniser(names);
     const LookAlikeFinder lookAlikes(names, formerNames, recogniser);
@@ -304,9 +313,18 @@ TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
         result.sections[std::size_t(section) - 1].placeholder =
             recogniser.placeholder(int(section));
 
-    QString line;
-    while (lines.next(line, result.readError)) {
+    while (lines.next(result.readError)) {
+        const QString& line = lines.text();
         const qint32 number = lines.lines();
+        if (number == result.detected.declarationLine && result.detected.declarationUnknown()) {
+            problem(
+                problemOf(Kind::UnknownCharset, number,
+                          QStringLiteral("宣言された文字コード charset=%1 には対応していません。"
+                                         "テンプレートは%2として読み、ページもその文字コードで"
+                                         "書きます。")
+                              .arg(QString::fromLatin1(result.detected.declaredCharset),
+                                   EncodingDescription(encoding, result.byteOrderMark))));
+        }
         PlaceholderTable table;
         const int count = recogniser.recognise(line, table);
         if (table[kTitleRow].position >= 1) {
@@ -346,12 +364,8 @@ TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
             }
         }
         lookAlikes.scan(line, number, problem);
-        if (result.encoding == TextEncoding::Cp932 && holdsUndecodable(line)) {
-            problem(
-                problemOf(Kind::Undecodable, number,
-                          QStringLiteral("コードページ 932 の文字として読めないバイトがあります。"
-                                         "ページではその文字が失われます。")));
-        }
+        if (lines.undecodable())
+            problem(undecodableProblem(encoding, number));
     }
     result.lineCount = lines.lines();
     if (!result.readError.isEmpty())
@@ -371,10 +385,40 @@ TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
 
 QString EncodingDescription(TextEncoding encoding, bool byteOrderMark)
 {
-    if (encoding == TextEncoding::Cp932)
+    switch (encoding) {
+    case TextEncoding::Cp932:
         return QStringLiteral("コードページ 932 (Shift_JIS)");
+    case TextEncoding::EucJp:
+        return QStringLiteral("EUC-JP");
+    case TextEncoding::Utf8:
+        break;
+    }
     return byteOrderMark ? QStringLiteral("UTF-8（バイト順マークあり）")
                          : QStringLiteral("UTF-8（バイト順マークなし）");
+}
+
+QString EncodingRuleDescription(const TemplateEncoding& detected)
+{
+    switch (detected.rule) {
+    case EncodingRule::ByteOrderMark:
+        return QStringLiteral("先頭のバイト順マーク");
+    case EncodingRule::Declaration:
+        return QStringLiteral("%1 行目の文字コード宣言 charset=%2")
+            .arg(detected.declarationLine)
+            .arg(QString::fromLatin1(detected.declaredCharset));
+    case EncodingRule::Bytes:
+        break;
+    }
+    return detected.encoding == TextEncoding::Utf8
+               ? QStringLiteral("バイト列（UTF-8 として正しく、ASCII 以外の文字を含む）")
+               : QStringLiteral("バイト列（UTF-8 として正しくないか、ASCII 文字だけ）");
+}
+
+QString EncodingLine(const TemplateReport& report)
+{
+    return QStringLiteral("文字コード: %1、判定: %2")
+        .arg(EncodingDescription(report.detected.encoding, report.byteOrderMark),
+             EncodingRuleDescription(report.detected));
 }
 
 QString Verdict(const TemplateReport& report)
@@ -421,10 +465,9 @@ placeholderLineCounts(const QString& path, const ProjectDocument& names)
         return std::nullopt;
     const PlaceholderRecogniser recogniser(names);
     std::array<qint64, kAllSections.size()> counts{};
-    QString line;
-    while (lines.next(line, error)) {
+    while (lines.next(error)) {
         PlaceholderTable table;
-        if (recogniser.recognise(line, table) == 0)
+        if (recogniser.recognise(lines.text(), table) == 0)
             continue;
         for (int row = kTitleRow + 1; row < kTableRows; ++row) {
             if (table[row].position >= 1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TemplateEncoding.h"
 #include "core/ArticleFields.h"
 #include "core/basVariables.h"
 #include "platform/TextEncoding.h"
@@ -25,15 +26,26 @@ struct TemplateProblem {
         Repeated,           // a placeholder again on its line: copied as it is
         TitleNotRecognised, // a title tag in a form the merge does not recognise
         NoTitle,            // no line holds "<TITLE>" or "<title>"
-        Undecodable,        // bytes that are no character of the template's encoding
+        Undecodable,        // bytes that are no character of code page 932 or EUC-JP
+        NotUtf8,            // bytes that are no UTF-8 in a UTF-8 template
+        UnknownCharset,     // a declared charset the program cannot read
         Empty,              // the template holds nothing
     };
+    // An error spoils the page: the merge fails, or the browser cannot read
+    // what the template holds. A warning may be meant.
+    enum class Severity { Error, Warning };
+
     Kind kind = Kind::Overlap;
     qint32 line = 0; // 0 for the template as a whole
     QString message; // in plain words
     // For a look-alike: the bracketed text found and the section it probably means.
     QString found;
     std::optional<SectionIndex> section;
+
+    Severity severity() const
+    {
+        return kind == Kind::Overlap || kind == Kind::NotUtf8 ? Severity::Error : Severity::Warning;
+    }
 };
 
 // Where one section's placeholder occurs. Only the first occurrence on a line
@@ -46,9 +58,9 @@ struct SectionUse {
 inline constexpr int kListedLines = 50;
 
 struct TemplateReport {
-    bool readable = false; // false: the template could not be opened or read
-    QString readError;     // why, when not readable
-    TextEncoding encoding = TextEncoding::Cp932;
+    bool readable = false;     // false: the template could not be opened or read
+    QString readError;         // why, when not readable
+    TemplateEncoding detected; // the encoding the merge reads it in, and why
     bool byteOrderMark = false;
     qint32 lineCount = 0;
     std::array<SectionUse, kAllSections.size()> sections;
@@ -64,6 +76,9 @@ struct TemplateReport {
 };
 
 using ProblemSink = std::function<void(const TemplateProblem&)>;
+// Told once the template is open, before any problem, with the report's
+// encoding filled in.
+using EncodingSink = std::function<void(const TemplateReport&)>;
 
 // Checks the template at `path` against the section names of `names`; every
 // problem goes to `report` as it is found, in line order (problems of the
@@ -72,11 +87,18 @@ using ProblemSink = std::function<void(const TemplateProblem&)>;
 // is reported as a look-alike too.
 TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
                              const ProblemSink& report,
-                             const ProjectDocument* formerNames = nullptr);
+                             const ProjectDocument* formerNames = nullptr,
+                             const EncodingSink& opened = {});
 
 // How the merge reads the template, in words: "コードページ 932 (Shift_JIS)",
-// "UTF-8（バイト順マークあり）" or "UTF-8（バイト順マークなし）".
+// "UTF-8（バイト順マークあり）", "UTF-8（バイト順マークなし）" or "EUC-JP".
 QString EncodingDescription(TextEncoding encoding, bool byteOrderMark);
+
+// Which rule decided the encoding, in words.
+QString EncodingRuleDescription(const TemplateEncoding& detected);
+
+// The encoding and the rule that decided it, in one line.
+QString EncodingLine(const TemplateReport& report);
 
 // The verdict in one line: "問題はありません" or the number of problems.
 QString Verdict(const TemplateReport& report);

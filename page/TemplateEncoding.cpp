@@ -1,9 +1,8 @@
 #include "TemplateEncoding.h"
 
-#include "platform/TextFile.h"
+#include "CharsetDeclaration.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -50,29 +49,15 @@ bool holdsNonAscii(const QByteArray& bytes)
     return std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
 }
 
-} // namespace
-
-std::optional<TextEncoding> DetectTemplateEncoding(const QString& path)
+// The byte rule over the whole file, from `chunk`, its bytes read so far, on.
+std::optional<TextEncoding> encodingOfBytes(QFile& file, QByteArray chunk)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-
     QByteArray pending; // the unfinished sequence carried into the next chunk
     bool nonAscii = false;
-    bool first = true;
     for (;;) {
-        QByteArray chunk = file.read(kChunkSize);
-        if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
-            return std::nullopt;
-        if (first) {
-            first = false;
-            if (chunk.size() < kUtf8Bom.size() && !file.atEnd())
-                chunk += file.read(kUtf8Bom.size());
-            if (chunk.startsWith(kUtf8Bom))
-                return TextEncoding::Utf8;
-        }
         if (chunk.isEmpty()) {
+            if (file.error() != QFileDevice::NoError)
+                return std::nullopt;
             // A sequence still unfinished at the end makes the file invalid.
             if (!pending.isEmpty())
                 return TextEncoding::Cp932;
@@ -86,20 +71,49 @@ std::optional<TextEncoding> DetectTemplateEncoding(const QString& path)
             nonAscii = true;
         if (nonAscii && !isValidUtf8(bytes))
             return TextEncoding::Cp932;
+        chunk = file.read(kChunkSize);
     }
 }
 
-std::unique_ptr<TextLineReader> OpenTemplate(const QString& path)
+} // namespace
+
+std::optional<TemplateEncoding> DetectTemplateEncoding(const QString& path)
 {
-    // Only an ordinary file ends: a pipe would block the reader and a device
-    // such as /dev/zero would feed it for ever.
-    if (!QFileInfo(path).isFile())
-        return nullptr;
-    const std::optional<TextEncoding> encoding = DetectTemplateEncoding(path);
-    if (!encoding)
-        return nullptr;
-    auto reader = std::make_unique<TextLineReader>(*encoding);
-    if (!reader->open(path))
-        return nullptr;
-    return reader;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+
+    // The first chunk holds the byte-order mark and the declaration, if any.
+    QByteArray first = file.read(kChunkSize);
+    while (first.size() < kDeclarationBytes && !file.atEnd() &&
+           file.error() == QFileDevice::NoError) {
+        const QByteArray more = file.read(kChunkSize);
+        if (more.isEmpty())
+            break;
+        first += more;
+    }
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+
+    TemplateEncoding detected;
+    if (first.startsWith(kUtf8Bom)) {
+        detected.encoding = TextEncoding::Utf8;
+        detected.rule = EncodingRule::ByteOrderMark;
+        return detected;
+    }
+    if (const auto declaration = FindCharsetDeclaration(
+            QByteArrayView(first).first(std::min<qsizetype>(first.size(), kDeclarationBytes)))) {
+        detected.declaredCharset = declaration->charset;
+        detected.declarationLine = declaration->line;
+        if (const auto declared = EncodingOfCharset(declaration->charset)) {
+            detected.encoding = *declared;
+            detected.rule = EncodingRule::Declaration;
+            return detected;
+        }
+    }
+    const std::optional<TextEncoding> byBytes = encodingOfBytes(file, first);
+    if (!byBytes)
+        return std::nullopt;
+    detected.encoding = *byBytes;
+    return detected;
 }

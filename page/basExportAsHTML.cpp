@@ -1,15 +1,17 @@
 #include "basExportAsHTML.h"
 
 #include "TemplateCache.h"
-#include "TemplateEncoding.h"
 #include "TemplatePlaceholders.h"
+#include "TemplateReader.h"
+#include "TemplateText.h"
 #include "basTransformHTML.h"
 
 #include "platform/TextFile.h"
 
-
 #include <array>
+#include <memory>
 #include <optional>
+#include <span>
 
 namespace basExportAsHTML {
 
@@ -31,21 +33,44 @@ public:
 
     // The recognised text decides the value: the title tags first, then the
     // placeholders of sections 1 to 11, the first equal one winning.
-    QString valueOf(const QString& recognised)
+    const QString& valueOf(const QString& recognised)
     {
-        if (recognised == kTitleTagUpper || recognised == kTitleTagLower)
-            return recognised + m_vars.document.strHTMLPageTitle + QLatin1Char(' ');
-        for (int row = kTitleRow + 1; row < kTableRows; ++row) {
-            if (recognised == m_recogniser.placeholder(row)) {
-                if (!m_values[row])
-                    m_values[row] = sectionValue(sectionOfRow(row));
-                return *m_values[row];
-            }
-        }
-        return QString();
+        const int row = valueRow(recognised);
+        std::optional<QString>& value = m_values[std::size_t(row)];
+        if (!value)
+            value = row == kTitleRow ? m_vars.document.strHTMLPageTitle + QLatin1Char(' ')
+                                     : sectionValue(sectionOfRow(row));
+        if (row != kTitleRow)
+            return *value;
+        // The title tag stays in front of the page title.
+        m_titleValue = recognised + *value;
+        return m_titleValue;
+    }
+
+    // The value in the page's encoding.
+    QByteArray encodedValueOf(const QString& recognised, TextCodec& codec)
+    {
+        const int row = valueRow(recognised);
+        if (row == kTitleRow)
+            return codec.encode(valueOf(recognised));
+        std::optional<QByteArray>& encoded = m_encoded[std::size_t(row)];
+        if (!encoded)
+            encoded = codec.encode(valueOf(recognised));
+        return *encoded;
     }
 
 private:
+    int valueRow(const QString& recognised) const
+    {
+        if (recognised == kTitleTagUpper || recognised == kTitleTagLower)
+            return kTitleRow;
+        for (int row = kTitleRow + 1; row < kTableRows; ++row) {
+            if (recognised == m_recogniser.placeholder(row))
+                return row;
+        }
+        return kTitleRow; // every recognised text is one of the above
+    }
+
     QString imageTag(int slot)
     {
         return MakeImageTag(m_fields.imageField(slot, ImageField::Src),
@@ -86,8 +111,25 @@ private:
     const basVariables& m_vars;
     ArticleFields& m_fields;
     PlaceholderRecogniser m_recogniser;
-    std::array<std::optional<QString>, kTableRows> m_values;
+    std::array<std::optional<QString>, kTableRows> m_values; // the title row: page title + " "
+    std::array<std::optional<QByteArray>, kTableRows> m_encoded;
+    QString m_titleValue;
 };
+
+// The positions in a line's text where the `count` recognised items of a
+// sorted table start and end, in writing order: leftmost first, so the
+// descending table is walked backwards and among equal positions the higher
+// row number comes first. Returns how many positions there are.
+int itemBounds(const PlaceholderTable& sorted, int count,
+               std::array<qsizetype, 2 * kTableRows>& bounds)
+{
+    int n = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        bounds[std::size_t(n++)] = sorted[i].position - 1;
+        bounds[std::size_t(n++)] = sorted[i].position - 1 + sorted[i].text.size();
+    }
+    return n;
+}
 
 // The page text of a line holding `count` recognised items, sorted by
 // position and known not to overlap. The text gets a line end only when
@@ -95,56 +137,89 @@ private:
 void mergeLine(const QString& line, const PlaceholderTable& sorted, int count, MergeValues& values,
                QString& out, bool& endsLine)
 {
-    // Leftmost first: walk the descending table backwards, so that among
-    // equal positions the higher row number comes first.
-    const PlaceholderRow& first = sorted[count - 1];
-    out = line.left(first.position - 1);
-    for (int i = count - 1; i >= 0; --i) {
-        const PlaceholderRow& current = sorted[i];
-        out += values.valueOf(current.text);
-        if (i == 0)
-            break;
-        const PlaceholderRow& following = sorted[i - 1];
-        const qsizetype start = current.position + current.text.size();
-        out += QStringView(line).mid(start - 1, following.position - start);
+    std::array<qsizetype, 2 * kTableRows> bounds;
+    itemBounds(sorted, count, bounds);
+    out.clear();
+    qsizetype done = 0;
+    for (int i = count - 1, j = 0; i >= 0; --i, j += 2) {
+        out += QStringView(line).sliced(done, bounds[std::size_t(j)] - done);
+        out += values.valueOf(sorted[i].text);
+        done = bounds[std::size_t(j + 1)];
     }
-    const PlaceholderRow& last = sorted[0];
-    const qsizetype tailLength = line.size() - last.position - last.text.size() + 1;
-    out += QStringView(line).right(tailLength);
-    endsLine = tailLength > 0;
+    out += QStringView(line).sliced(done);
+    endsLine = done < line.size();
+}
+
+// The same for the page's bytes: what the template line holds around its
+// items are its own bytes, and each value goes in the page's encoding.
+void mergeLineBytes(QByteArrayView bytes, TextEncoding encoding, const PlaceholderTable& sorted,
+                    int count, MergeValues& values, TextCodec& codec, QByteArray& out,
+                    bool& endsLine)
+{
+    std::array<qsizetype, 2 * kTableRows> bounds;
+    std::array<qsizetype, 2 * kTableRows> offsets;
+    const int n = itemBounds(sorted, count, bounds);
+    TemplateByteOffsets(encoding, bytes, std::span(bounds.data(), std::size_t(n)),
+                        std::span(offsets.data(), std::size_t(n)));
+    out.truncate(0);
+    qsizetype done = 0;
+    for (int i = count - 1, j = 0; i >= 0; --i, j += 2) {
+        out += bytes.sliced(done, offsets[std::size_t(j)] - done);
+        out += values.encodedValueOf(sorted[i].text, codec);
+        done = offsets[std::size_t(j + 1)];
+    }
+    out += bytes.sliced(done);
+    endsLine = done < bytes.size();
 }
 
 // One template line into the page; false, with `failure` telling why, when
-// its items overlap or the page cannot take the text.
-bool mergeTemplateLine(const QString& line, qint32 lineNumber, MergeValues& values,
-                       PageOutput& output, QString& merged, MergeFailure& failure)
-{
-    using Kind = MergeFailure::Kind;
-    PlaceholderTable table;
-    const int count = values.recogniser().recognise(line, table);
-    bool written = false;
-    if (count == 0) {
-        written = output.write(line, true);
-    } else {
-        const PlaceholderTable sorted = sortedByPosition(table);
-        if (const auto overlap = findOverlap(sorted, count)) {
-            failure = {Kind::Overlap, lineNumber, describeOverlap(*overlap)};
-            return false;
-        }
-        bool endsLine = false;
-        mergeLine(line, sorted, count, values, merged, endsLine);
-        written = output.write(merged, endsLine);
+// its items overlap or the page cannot take the bytes.
+class LineMerger {
+public:
+    LineMerger(const basVariables& vars, ArticleFields& fields, TextEncoding encoding,
+               PageOutput& output, MergeFailure& failure)
+        : m_values(vars, fields), m_encoding(encoding),
+          m_codec(encoding, Unencodable::NumericReference), m_output(output), m_failure(failure)
+    {
     }
-    if (!written)
-        failure = {Kind::PageUnwritable, 0, QString()};
-    return written;
-}
+
+    bool merge(QByteArrayView bytes, const QString& text, qint32 lineNumber)
+    {
+        using Kind = MergeFailure::Kind;
+        PlaceholderTable table;
+        const int count = m_values.recogniser().recognise(text, table);
+        bool written = false;
+        if (count == 0) {
+            written = m_output.write(bytes, true);
+        } else {
+            const PlaceholderTable sorted = sortedByPosition(table);
+            if (const auto overlap = findOverlap(sorted, count)) {
+                m_failure = {Kind::Overlap, lineNumber, describeOverlap(*overlap)};
+                return false;
+            }
+            bool endsLine = false;
+            mergeLineBytes(bytes, m_encoding, sorted, count, m_values, m_codec, m_merged, endsLine);
+            written = m_output.write(m_merged, endsLine);
+        }
+        if (!written)
+            m_failure = {Kind::PageUnwritable, 0, QString()};
+        return written;
+    }
+
+private:
+    MergeValues m_values;
+    TextEncoding m_encoding;
+    TextCodec m_codec;
+    PageOutput& m_output;
+    MergeFailure& m_failure;
+    QByteArray m_merged;
+};
 
 } // namespace
 
 namespace {
 
-const QString kLineEnd = QStringLiteral("\r\n");
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 
 // The page file: written beside its target and moved into place by commit().
 class PageFileOutput : public PageOutput {
@@ -160,13 +235,13 @@ public:
         return !byteOrderMark || m_writer->writeByteOrderMark();
     }
 
-    bool write(const QString& text, bool endsLine) override
+    bool write(QByteArrayView bytes, bool endsLine) override
     {
+        m_piece.truncate(0);
+        m_piece += bytes;
         if (endsLine)
-            m_writer->writeLine(text);
-        else
-            m_writer->write(text);
-        return !m_writer->hasError();
+            m_piece += kLineEnd;
+        return m_writer->writeRaw(m_piece);
     }
 
     bool commit() { return m_writer && m_writer->commit(); }
@@ -174,11 +249,12 @@ public:
 private:
     QString m_pagePath;
     std::optional<TextLineWriter> m_writer;
+    QByteArray m_piece;
 };
 
-class PageTextOutput : public PageOutput {
+class PageBytesOutput : public PageOutput {
 public:
-    explicit PageTextOutput(MergedPage& page) : m_page(page) {}
+    explicit PageBytesOutput(MergedPage& page) : m_page(page) {}
 
     bool start(TextEncoding encoding, bool byteOrderMark) override
     {
@@ -187,11 +263,11 @@ public:
         return true;
     }
 
-    bool write(const QString& text, bool endsLine) override
+    bool write(QByteArrayView bytes, bool endsLine) override
     {
-        m_page.text += text;
+        m_page.bytes += bytes;
         if (endsLine)
-            m_page.text += kLineEnd;
+            m_page.bytes += kLineEnd;
         return true;
     }
 
@@ -202,53 +278,65 @@ private:
 } // namespace
 
 qint32 MergeTemplate(const QString& templatePath, const basVariables& vars, ArticleFields& fields,
-                     PageOutput& output, MergeFailure& failure)
+                     PageOutput& output, MergeFailure& failure, MergeNotes* notes)
 {
     using Kind = MergeFailure::Kind;
     failure = MergeFailure();
-    const auto fail = [&failure](Kind kind, qint32 line = 0, const QString& reason = QString()) {
-        failure = {kind, line, reason};
-        return -1;
+    MergeNotes noticed;
+    const auto finish = [&](qint32 result) {
+        if (notes)
+            *notes = noticed;
+        return result;
+    };
+    const auto fail = [&](Kind kind, qint32 line = 0) {
+        failure = {kind, line, QString()};
+        return finish(-1);
     };
 
-    const std::unique_ptr<TextLineReader> opened = OpenTemplate(templatePath);
+    const std::unique_ptr<TemplateReader> opened = OpenTemplate(templatePath);
     if (!opened)
         return fail(Kind::TemplateUnreadable);
-    TextLineReader& reader = *opened;
-    if (!output.start(reader.encoding(), reader.hadByteOrderMark()))
+    TemplateReader& reader = *opened;
+    const TextEncoding encoding = reader.encoding().encoding;
+    if (!output.start(encoding, reader.hadByteOrderMark()))
         return fail(Kind::PageUnwritable);
 
-    MergeValues values(vars, fields);
+    LineMerger merger(vars, fields, encoding, output, failure);
     qint32 linesRead = 0;
-    QString line;
-    QString merged;
     while (!reader.atEnd()) {
-        if (!reader.readLine(line))
+        if (!reader.readLine())
             return fail(Kind::TemplateUnreadable, linesRead + 1);
         ++linesRead;
-        if (!mergeTemplateLine(line, linesRead, values, output, merged, failure))
-            return -1;
+        if (reader.lineUndecodable() && encoding == TextEncoding::Utf8 &&
+            noticed.firstNotUtf8Line == 0)
+            noticed.firstNotUtf8Line = linesRead;
+        if (!merger.merge(reader.lineBytes(), reader.lineText(), linesRead))
+            return finish(-1);
     }
     if (reader.hasError())
         return fail(Kind::TemplateUnreadable, linesRead + 1);
-    return linesRead;
+    return finish(linesRead);
 }
 
 qint32 MergeTemplate(const PreparedTemplate& prepared, const basVariables& vars,
-                     ArticleFields& fields, PageOutput& output, MergeFailure& failure)
+                     ArticleFields& fields, PageOutput& output, MergeFailure& failure,
+                     MergeNotes* notes)
 {
     using Kind = MergeFailure::Kind;
     failure = MergeFailure();
+    if (notes)
+        *notes = MergeNotes();
     if (!output.start(prepared.encoding, prepared.byteOrderMark)) {
         failure = {Kind::PageUnwritable, 0, QString()};
         return -1;
     }
-    MergeValues values(vars, fields);
+    LineMerger merger(vars, fields, prepared.encoding, output, failure);
     qint32 linesRead = 0;
-    QString merged;
-    for (const QString& line : prepared.lines) {
+    for (qsizetype i = 0; i < prepared.lines.size(); ++i) {
         ++linesRead;
-        if (!mergeTemplateLine(line, linesRead, values, output, merged, failure))
+        if (notes && prepared.firstNotUtf8Line == linesRead)
+            notes->firstNotUtf8Line = linesRead;
+        if (!merger.merge(prepared.lineBytes[i], prepared.lines[i], linesRead))
             return -1;
     }
     if (prepared.failedLine) {
@@ -278,18 +366,19 @@ qint32 exportPage(const QString& pagePath, MergeFailure& failure, Merge merge)
 } // namespace
 
 qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
-                    ArticleFields& fields, MergeFailure& failure)
+                    ArticleFields& fields, MergeFailure& failure, MergeNotes* notes)
 {
     return exportPage(pagePath, failure, [&](PageOutput& output) {
-        return MergeTemplate(templatePath, vars, fields, output, failure);
+        return MergeTemplate(templatePath, vars, fields, output, failure, notes);
     });
 }
 
 qint32 ExportAsHTML(const PreparedTemplate& prepared, const QString& pagePath,
-                    const basVariables& vars, ArticleFields& fields, MergeFailure& failure)
+                    const basVariables& vars, ArticleFields& fields, MergeFailure& failure,
+                    MergeNotes* notes)
 {
     return exportPage(pagePath, failure, [&](PageOutput& output) {
-        return MergeTemplate(prepared, vars, fields, output, failure);
+        return MergeTemplate(prepared, vars, fields, output, failure, notes);
     });
 }
 
@@ -297,17 +386,17 @@ std::optional<MergedPage> MergePage(const QString& templatePath, const basVariab
                                     ArticleFields& fields, MergeFailure& failure)
 {
     MergedPage page;
-    PageTextOutput output(page);
-    page.linesRead = MergeTemplate(templatePath, vars, fields, output, failure);
+    PageBytesOutput output(page);
+    page.linesRead = MergeTemplate(templatePath, vars, fields, output, failure, &page.notes);
     if (page.linesRead < 0)
         return std::nullopt;
+    TemplateLineDecoder(page.encoding).decode(page.bytes, page.text);
     return page;
 }
 
 QByteArray MergedPage::encoded() const
 {
-    QByteArray bytes = byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    return bytes + encodeText(text, encoding, Unencodable::NumericReference);
+    return byteOrderMark ? QByteArrayLiteral("\xEF\xBB\xBF") + bytes : bytes;
 }
 
 qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,

@@ -5,6 +5,8 @@
 
 #include "platform/TextEncoding.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -21,8 +23,10 @@ namespace basExportAsHTML {
 // strHTMLPageTitle and one blank after it. A recognised item that ends its
 // line is not followed by a line end, so the next template line continues the
 // page line. The page takes the template's encoding (see
-// DetectTemplateEncoding) and CR LF line ends; characters its encoding cannot
-// hold become numeric character references.
+// DetectTemplateEncoding) and CR LF line ends; characters of the values its
+// encoding cannot hold become numeric character references. Everything else
+// is the template's own bytes, exactly as the file holds them, bytes that
+// its encoding gives no character included.
 //
 // The page is written beside its target and moved into place only when the
 // merge succeeds, so a failure leaves a previous page as it was and a page
@@ -48,12 +52,19 @@ struct MergeFailure {
     QString reason;  // for an overlap: which items overlap, in plain words
 };
 
-// ExportAsHTML that also says why it failed.
+// What a merge noticed in the template on its way, whether it failed or not.
+struct MergeNotes {
+    // The first line of a UTF-8 template that holds bytes that are not
+    // UTF-8 (they went to the page as they are); 0 when there is none.
+    qint32 firstNotUtf8Line = 0;
+};
+
+// ExportAsHTML that also says why it failed, and what it noticed.
 qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
-                    ArticleFields& fields, MergeFailure& failure);
+                    ArticleFields& fields, MergeFailure& failure, MergeNotes* notes = nullptr);
 
 // Where the merge puts the page as it makes it. start() comes once, after
-// the template has been opened and before any text; a false result from
+// the template has been opened and before any bytes; a false result from
 // either call stops the merge as a page that cannot be written.
 class PageOutput {
 public:
@@ -61,8 +72,9 @@ public:
     // The page's encoding is the template's; byteOrderMark when the template
     // starts with one.
     virtual bool start(TextEncoding encoding, bool byteOrderMark) = 0;
-    // A piece of page text, followed by a line end (CR LF) when endsLine.
-    virtual bool write(const QString& text, bool endsLine) = 0;
+    // A piece of the page's bytes, followed by a line end (CR LF) when
+    // endsLine.
+    virtual bool write(QByteArrayView bytes, bool endsLine) = 0;
 };
 
 // The merge itself, shared by the page file and the live preview: reads the
@@ -70,23 +82,29 @@ public:
 // memory use is bounded by the longest line. Returns the number of template
 // lines read, or -1 with `failure` telling why.
 qint32 MergeTemplate(const QString& templatePath, const basVariables& vars, ArticleFields& fields,
-                     PageOutput& output, MergeFailure& failure);
+                     PageOutput& output, MergeFailure& failure, MergeNotes* notes = nullptr);
 
 // MergeTemplate over a template read beforehand (see TemplateCache): the
 // same page, and the same failures, as reading the template now.
 qint32 MergeTemplate(const PreparedTemplate& prepared, const basVariables& vars,
-                     ArticleFields& fields, PageOutput& output, MergeFailure& failure);
+                     ArticleFields& fields, PageOutput& output, MergeFailure& failure,
+                     MergeNotes* notes = nullptr);
 
 // ExportAsHTML over a template read beforehand.
 qint32 ExportAsHTML(const PreparedTemplate& prepared, const QString& pagePath,
-                    const basVariables& vars, ArticleFields& fields, MergeFailure& failure);
+                    const basVariables& vars, ArticleFields& fields, MergeFailure& failure,
+                    MergeNotes* notes = nullptr);
 
 // A whole page held in memory, exactly as ExportAsHTML writes it.
 struct MergedPage {
-    QString text; // with CR LF line ends, without the byte-order mark
+    QByteArray bytes; // with CR LF line ends, without the byte-order mark
+    // The bytes read in the page's encoding, as a browser reads the file:
+    // numeric character references stay as they are written.
+    QString text;
     TextEncoding encoding = TextEncoding::Cp932;
     bool byteOrderMark = false;
     qint32 linesRead = 0;
+    MergeNotes notes;
 
     // The page file's bytes.
     QByteArray encoded() const;
@@ -97,8 +115,8 @@ struct MergedPage {
 std::optional<MergedPage> MergePage(const QString& templatePath, const basVariables& vars,
                                     ArticleFields& fields, MergeFailure& failure);
 
-// The page text that the merge makes of one template line, without a line
-// end; nullopt when recognised items overlap on it.
+// The page text that the merge makes of one line of template text, without a
+// line end; nullopt when recognised items overlap on it.
 std::optional<QString> MergeTemplateLine(const QString& line, const basVariables& vars,
                                          ArticleFields& fields);
 

@@ -101,10 +101,44 @@ QByteArray encodeCp932ByCodePoint(const QString& text, Unencodable policy)
     return out;
 }
 
+// EUC-JP goes through the converter every time: only templates use it, and
+// their pages are far fewer than the lines of the files in code page 932.
+constexpr const char* kEucJpName = "EUC-JP";
+
+QByteArray encodeEucJp(const QString& text, Unencodable policy)
+{
+    QStringEncoder encoder(kEucJpName, QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError())
+        return bytes;
+    // Error state is sticky: one converter per character that needs one.
+    QByteArray out;
+    const QList<uint> codePoints = text.toUcs4();
+    for (uint cp : codePoints) {
+        if (cp < 0x80) {
+            out += char(cp);
+            continue;
+        }
+        const char32_t one[] = {char32_t(cp)};
+        QStringEncoder single(kEucJpName, QStringConverter::Flag::Stateless);
+        const QByteArray encoded = single.encode(QString::fromUcs4(one, 1));
+        out += single.hasError() ? replacementFor(cp, policy) : encoded;
+    }
+    return out;
+}
+
+QString decodeEucJp(QByteArrayView bytes)
+{
+    QStringDecoder decoder(kEucJpName, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
 } // namespace
 
 QByteArray encodeText(const QString& text, TextEncoding encoding, Unencodable policy)
 {
+    if (encoding == TextEncoding::EucJp)
+        return encodeEucJp(text, policy);
     if (encoding == TextEncoding::Utf8) {
         // UTF-8 holds every character except unpaired surrogates.
         QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -123,6 +157,8 @@ QByteArray encodeText(const QString& text, TextEncoding encoding, Unencodable po
 
 QString decodeText(const QByteArray& bytes, TextEncoding encoding)
 {
+    if (encoding == TextEncoding::EucJp)
+        return decodeEucJp(bytes);
     if (encoding == TextEncoding::Utf8)
         return QString::fromUtf8(bytes);
     QStringDecoder decoder(kCp932Name, QStringConverter::Flag::Stateless);
@@ -144,6 +180,22 @@ bool isValidUtf8(const QByteArray& bytes)
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     return !decoder.hasError();
+}
+
+std::optional<char32_t> decodeCharacter(QByteArrayView bytes, TextEncoding encoding)
+{
+    QStringDecoder decoder =
+        encoding == TextEncoding::Utf8
+            ? QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
+            : QStringDecoder(encoding == TextEncoding::EucJp ? kEucJpName : kCp932Name,
+                             QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError() || text.isEmpty())
+        return std::nullopt;
+    const QList<uint> codePoints = text.toUcs4();
+    if (codePoints.size() != 1)
+        return std::nullopt;
+    return char32_t(codePoints.front());
 }
 
 namespace {
@@ -209,6 +261,8 @@ TextCodec::TextCodec(TextEncoding encoding, Unencodable policy)
 
 QByteArray TextCodec::encode(const QString& text)
 {
+    if (m_encoding == TextEncoding::EucJp)
+        return encodeText(text, m_encoding, m_policy);
     if (m_encoding == TextEncoding::Utf8)
         return m_utf8Encoder.encode(text);
     auto& codes = learntCp932().codes;
@@ -240,6 +294,10 @@ QString TextCodec::decode(QByteArrayView bytes)
 
 void TextCodec::decode(QByteArrayView bytes, QString& text)
 {
+    if (m_encoding == TextEncoding::EucJp) {
+        text = decodeEucJp(bytes);
+        return;
+    }
     if (m_encoding == TextEncoding::Utf8) {
         text = QString::fromUtf8(bytes);
         return;

@@ -4,9 +4,13 @@
 #include <QString>
 #include <QStringEncoder>
 
-// The two encodings the program reads and writes. Code page 932 is the
+#include <optional>
+
+// The encodings the program reads and writes. Code page 932 is the
 // Windows-31J mapping (～ is U+FF5E, ① is 0x8740), not plain Shift_JIS.
-enum class TextEncoding { Cp932, Utf8 };
+// EUC-JP is read and written only for templates that declare it, and for
+// their pages.
+enum class TextEncoding { Cp932, Utf8, EucJp };
 
 // What becomes of a character that the target encoding cannot hold.
 enum class Unencodable {
@@ -29,6 +33,11 @@ bool fitsCp932(const QString& text);
 
 // True when the bytes are valid UTF-8.
 bool isValidUtf8(const QByteArray& bytes);
+
+// The character that `bytes`, taken as one character of the encoding, stand
+// for; nullopt when the encoding gives them no character (unassigned, not a
+// whole character, or more than one).
+std::optional<char32_t> decodeCharacter(QByteArrayView bytes, TextEncoding encoding);
 
 // encodeText and decodeText for many pieces of text in one encoding, with the
 // same results. Setting up a code page 932 converter costs more than

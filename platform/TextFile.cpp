@@ -29,8 +29,8 @@ bool TextLineReader::open(const QString& path)
     close();
     // One open and one fstat, whatever the path names: a pipe opened without
     // blocking is refused like any other file that is not ordinary.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat file {};
     if (fd < 0 || ::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
         if (fd >= 0)
@@ -172,6 +172,11 @@ bool TextLineReader::readRawLine(QByteArray& line)
     return true;
 }
 
+bool TextLineReader::readLineBytes(QByteArrayView& line)
+{
+    return nextLine(line);
+}
+
 bool TextLineReader::readLine(QString& line)
 {
     QByteArrayView view;
@@ -255,8 +260,8 @@ public:
         const bool written = writeOut();
         const bool closed = ::close(m_fd) == 0;
         m_fd = -1;
-        const bool ok = written && closed &&
-                        ::rename(m_tempName.constData(), m_finalName.constData()) == 0;
+        const bool ok =
+            written && closed && ::rename(m_tempName.constData(), m_finalName.constData()) == 0;
         if (ok)
             m_tempName.clear();
         else
@@ -321,8 +326,7 @@ bool TextLineWriter::open(const QString& path, Commit mode)
     m_error = false;
     // A device or pipe cannot be replaced by a new file: write into it.
     const WriteTarget target = targetOf(path);
-    if (target.existing && !S_ISREG(target.existing->st_mode) &&
-        !S_ISDIR(target.existing->st_mode))
+    if (target.existing && !S_ISREG(target.existing->st_mode) && !S_ISDIR(target.existing->st_mode))
         mode = Commit::Direct;
     if (mode == Commit::Atomic) {
         m_saveFile = std::make_unique<QSaveFile>(path);

@@ -32,6 +32,9 @@ public:
     // or on a read error (hasError() tells which).
     bool readLine(QString& line);
     bool readRawLine(QByteArray& line);
+    // The next line's bytes as the file holds them, without the line end;
+    // valid until the next read.
+    bool readLineBytes(QByteArrayView& line);
 
     bool hasError() const { return m_error; }
     TextEncoding encoding() const { return m_encoding; }

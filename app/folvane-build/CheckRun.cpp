@@ -24,18 +24,34 @@ QString checkKey(const QString& templatePath, const ProjectDocument& names)
     return key;
 }
 
-// Checks one template, printing its problems; returns how many it has.
-qint64 checkAndPrint(const QString& templatePath, const ProjectDocument& names, std::FILE* out)
+QString severityLabel(TemplateCheck::TemplateProblem::Severity severity)
+{
+    return severity == TemplateCheck::TemplateProblem::Severity::Error ? QStringLiteral("error")
+                                                                       : QStringLiteral("warning");
+}
+
+// Checks one template, printing the encoding it is read in (unless quiet)
+// and its problems; returns how many problems it has.
+qint64 checkAndPrint(const QString& templatePath, const ProjectDocument& names, bool quiet,
+                     std::FILE* out)
 {
     const TemplateCheck::TemplateReport report = TemplateCheck::CheckTemplate(
-        templatePath, names, [&](const TemplateCheck::TemplateProblem& problem) {
+        templatePath, names,
+        [&](const TemplateCheck::TemplateProblem& problem) {
             const QString where =
                 problem.line > 0 ? templatePath + QLatin1Char(':') + QString::number(problem.line)
                                  : templatePath;
-            printLine(out, where + QStringLiteral(": ") + problem.message);
+            printLine(out, where + QStringLiteral(": ") + severityLabel(problem.severity()) +
+                               QStringLiteral(": ") + problem.message);
+        },
+        nullptr,
+        [&](const TemplateCheck::TemplateReport& opened) {
+            if (!quiet)
+                printLine(out, templatePath + QStringLiteral(": note: ") +
+                                   TemplateCheck::EncodingLine(opened));
         });
     if (!report.readable) {
-        printLine(out, templatePath + QStringLiteral(": ") + report.readError);
+        printLine(out, templatePath + QStringLiteral(": error: ") + report.readError);
         return report.problemCount + 1;
     }
     return report.problemCount;
@@ -69,7 +85,8 @@ int RunCheck(const BuildOptions& options, std::FILE* out, std::FILE* err)
         const QString key = checkKey(templatePath, vars.document);
         auto known = checked.constFind(key);
         if (known == checked.cend()) {
-            known = checked.insert(key, checkAndPrint(templatePath, vars.document, out));
+            known =
+                checked.insert(key, checkAndPrint(templatePath, vars.document, options.quiet, out));
             problems += *known;
         }
         if (*known > 0)

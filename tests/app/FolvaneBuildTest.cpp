@@ -386,7 +386,7 @@ TEST_F(FolvaneBuild, UsageErrorsExitWithTwoAndBuildNothing)
     EXPECT_TRUE(QDir(dir.path(QStringLiteral("pages"))).isEmpty());
 }
 
-TEST_F(FolvaneBuild, CheckReportsEachProblemAsFileLineMessageAndWritesNoPage)
+TEST_F(FolvaneBuild, CheckReportsEachProblemAsFileLineSeverityMessageAndWritesNoPage)
 {
     const QString good = writeProject(QStringLiteral("good"));
     const QString otherGood = writeProject(QStringLiteral("other"));
@@ -404,14 +404,31 @@ TEST_F(FolvaneBuild, CheckReportsEachProblemAsFileLineMessageAndWritesNoPage)
     const QString duplicateNames = writeProject(QStringLiteral("c"), [](basVariables& vars, auto&) {
         vars.document.strSecImage2 = vars.document.strSecImage1;
     });
+    // A template whose declaration says UTF-8 while two of its lines are
+    // code page 932.
+    const QString mixed = dir.write(
+        QStringLiteral("mixed.html"),
+        "<html><head><meta charset=\"utf-8\">\n<title>x</title></head>\n" +
+            encodeText(QStringLiteral("<p>日本</p>\n<p>[本文]</p>\n"), TextEncoding::Cp932));
+    const QString readsMixed = writeProject(QStringLiteral("d"), [&](basVariables& vars, auto&) {
+        vars.document.strHTMLTemplatePath = mixed;
+    });
+    const QString kNotUtf8 =
+        QStringLiteral("UTF-8 ではないバイトがあります。そのバイトはページにそのまま写されますが、"
+                       "ブラウザーでは文字化けします。");
     const QString lookAlike =
-        QStringLiteral("%1:%2: %3 はプレースホルダーではないので、そのままページに残ります（%4）。"
-                       "セクション「%5」なら %6 と書きます。");
+        QStringLiteral("%1:%2: warning: %3 はプレースホルダーではないので、そのままページに残ります"
+                       "（%4）。セクション「%5」なら %6 と書きます。");
+    // The encoding each template is read in, and why.
+    const auto byBytes = [](const QString& path) -> QString {
+        return path + QStringLiteral(": note: 文字コード: コードページ 932 (Shift_JIS)、判定: "
+                                     "バイト列（UTF-8 として正しくないか、ASCII 文字だけ）");
+    };
 
     // Image 2 renamed to image 1's name: line 7 fails, and its [画像2] is
     // left under the section's default name.
     const QString failingLine =
-        templatePath + QStringLiteral(":7: この行でHTMLページの作成が失敗します。"
+        templatePath + QStringLiteral(":7: error: この行でHTMLページの作成が失敗します。"
                                       "セクション「画像1」と「画像2」が同じ名前なので、"
                                       "プレースホルダー [画像1] が重なっています。");
     const QString formerPlaceholder = lookAlike.arg(
@@ -437,32 +454,42 @@ TEST_F(FolvaneBuild, CheckReportsEachProblemAsFileLineMessageAndWritesNoPage)
         {"no problems",
          {good, otherGood},
          0,
-         {QStringLiteral("確認 2 件、問題のあるプロジェクト 0 件、問題 0 件")},
+         {byBytes(templatePath),
+          QStringLiteral("確認 2 件、問題のあるプロジェクト 0 件、問題 0 件")},
          {}},
         {"a shared template is reported once",
          {good, sharesTypos, alsoSharesTypos},
          1,
-         typoLines +
+         QStringList{byBytes(templatePath), byBytes(typos)} + typoLines +
              QStringList{QStringLiteral("確認 3 件、問題のあるプロジェクト 2 件、問題 2 件")},
          {}},
         {"a failing line",
          {duplicateNames},
          1,
-         {failingLine, formerPlaceholder,
+         {byBytes(templatePath), failingLine, formerPlaceholder,
           QStringLiteral("確認 1 件、問題のあるプロジェクト 1 件、問題 2 件")},
          {}},
         {"--template replaces each project's template",
          {QStringLiteral("--check"), QStringLiteral("--template=") + typos, good},
          1,
-         typoLines +
+         QStringList{byBytes(typos)} + typoLines +
              QStringList{QStringLiteral("確認 1 件、問題のあるプロジェクト 1 件、問題 2 件")},
+         {}},
+        {"bytes that are not UTF-8 in a template declared UTF-8",
+         {readsMixed},
+         1,
+         {mixed + QStringLiteral(": note: 文字コード: UTF-8（バイト順マークなし）、判定: 1 行目の"
+                                 "文字コード宣言 charset=utf-8"),
+          mixed + QStringLiteral(":3: error: ") + kNotUtf8,
+          mixed + QStringLiteral(":4: error: ") + kNotUtf8,
+          QStringLiteral("確認 1 件、問題のあるプロジェクト 1 件、問題 2 件")},
          {}},
         {"a missing template and a missing project",
          {QStringLiteral("--template"), dir.path(QStringLiteral("gone.html")), good,
           dir.path(QStringLiteral("missing.fvp"))},
          1,
          {dir.path(QStringLiteral("gone.html")) +
-              QStringLiteral(": テンプレートファイルが見つかりません。"),
+              QStringLiteral(": error: テンプレートファイルが見つかりません。"),
           QStringLiteral("確認 2 件、問題のあるプロジェクト 2 件、問題 1 件")},
          {QStringLiteral("folvane-build: ") + dir.path(QStringLiteral("missing.fvp")) +
           QStringLiteral(": プロジェクトファイルが見つかりません。")}},

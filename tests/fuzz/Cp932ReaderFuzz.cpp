@@ -5,6 +5,7 @@
 // reader's 64 KiB chunks, where a CR LF or a UTF-8 sequence can be cut.
 #include "FuzzSupport.h"
 
+#include "page/CharsetDeclaration.h"
 #include "page/TemplateEncoding.h"
 #include "platform/TextEncoding.h"
 #include "platform/TextFile.h"
@@ -17,10 +18,15 @@ namespace {
 
 constexpr qsizetype kChunk = 1 << 16;
 
-std::optional<TextEncoding> referenceTemplateEncoding(const QByteArray& bytes)
+TextEncoding referenceTemplateEncoding(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return TextEncoding::Utf8;
+    if (const auto declaration = FindCharsetDeclaration(
+            bytes.first(std::min<qsizetype>(bytes.size(), kDeclarationBytes)))) {
+        if (const auto declared = EncodingOfCharset(declaration->charset))
+            return *declared;
+    }
     const bool nonAscii =
         std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
     return nonAscii && isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp932;
@@ -76,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(htmlCodec.encode(units) == encodeText(units, encoding, Unencodable::NumericReference),
             "the codec encodes raw UTF-16 differently from the converter");
 
-    require(DetectTemplateEncoding(path) == referenceTemplateEncoding(bytes),
+    const std::optional<TemplateEncoding> detected = DetectTemplateEncoding(path);
+    require(detected && detected->encoding == referenceTemplateEncoding(bytes),
             "the chunked encoding detection differs from the whole-file one");
     return 0;
 }

@@ -1,12 +1,14 @@
 // Any template bytes, section names and values through the page merge. The
 // page must be what a plain model of the merge makes of the same lines: the
 // first title tag and the first occurrence of each placeholder replaced,
-// leftmost first, no line end after an item that ends its line, and -1 with
-// no page at all when two items on a line overlap.
+// leftmost first, everything around them the line's own bytes, no line end
+// after an item that ends its line, and -1 with no page at all when two items
+// on a line overlap.
 #include "FuzzSupport.h"
 
 #include "core/MemoryArticleFields.h"
 #include "page/TemplateEncoding.h"
+#include "page/TemplateText.h"
 #include "page/basExportAsHTML.h"
 #include "page/basTransformHTML.h"
 #include "platform/TextEncoding.h"
@@ -50,14 +52,33 @@ QString valueOf(const Item& item, const basVariables& vars, MemoryArticleFields&
 }
 
 struct ModelLine {
-    QString text;
+    QByteArray bytes;
     bool endsLine = true;
 };
 
-// nullopt when two items of the line overlap.
-std::optional<ModelLine> modelLine(const QString& line, const basVariables& vars,
-                                   MemoryArticleFields& fields, const QStringList& placeholders)
+// Where the text before `position` ends in the line's bytes: the longest
+// start of the bytes that reads as that text (a shorter one may too, when it
+// cuts a unit that reads as U+FFFD either way).
+qsizetype byteOffsetOf(qsizetype position, const QByteArray& raw, const QString& line,
+                       TemplateLineDecoder& decoder)
 {
+    QString prefix;
+    for (qsizetype k = raw.size(); k > 0; --k) {
+        decoder.decode(QByteArrayView(raw).first(k), prefix);
+        if (prefix == QStringView(line).first(position))
+            return k;
+    }
+    return 0;
+}
+
+// nullopt when two items of the line overlap.
+std::optional<ModelLine> modelLine(const QByteArray& raw, TextEncoding encoding,
+                                   const basVariables& vars, MemoryArticleFields& fields,
+                                   const QStringList& placeholders)
+{
+    TemplateLineDecoder decoder(encoding);
+    QString line;
+    decoder.decode(raw, line);
     std::vector<Item> items;
     for (const QString& tag : {QStringLiteral("<TITLE>"), QStringLiteral("<title>")}) {
         const qsizetype at = line.indexOf(tag);
@@ -72,20 +93,24 @@ std::optional<ModelLine> modelLine(const QString& line, const basVariables& vars
             items.push_back({at, row, placeholders[row - 1]});
     }
     if (items.empty())
-        return ModelLine{line, true};
+        return ModelLine{raw, true};
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         return a.position != b.position ? a.position < b.position : a.row > b.row;
     });
     ModelLine out;
     qsizetype done = 0;
+    qsizetype doneBytes = 0;
     for (const Item& item : items) {
         if (item.position < done)
             return std::nullopt;
-        out.text += line.mid(done, item.position - done);
-        out.text += valueOf(item, vars, fields, placeholders);
+        const qsizetype at = byteOffsetOf(item.position, raw, line, decoder);
+        out.bytes += raw.mid(doneBytes, at - doneBytes);
+        out.bytes += encodeText(valueOf(item, vars, fields, placeholders), encoding,
+                                Unencodable::NumericReference);
         done = item.position + item.text.size();
+        doneBytes = byteOffsetOf(done, raw, line, decoder);
     }
-    out.text += line.mid(done);
+    out.bytes += raw.mid(doneBytes);
     out.endsLine = done < line.size();
     return out;
 }
@@ -121,10 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qint32 result =
         basExportAsHTML::ExportAsHTML(templatePath, pagePath, vars, fields, failure);
 
-    const std::optional<TextEncoding> encoding = DetectTemplateEncoding(templatePath);
-    require(encoding.has_value(), "the template's encoding cannot be detected");
+    const std::optional<TemplateEncoding> detected = DetectTemplateEncoding(templatePath);
+    require(detected.has_value(), "the template's encoding cannot be detected");
+    const TextEncoding encoding = detected->encoding;
     const QByteArray bom("\xEF\xBB\xBF");
-    const bool hasBom = *encoding == TextEncoding::Utf8 && bytes.startsWith(bom);
+    const bool hasBom = detected->rule == EncodingRule::ByteOrderMark;
     const QList<QByteArray> lines = fuzz::splitLines(hasBom ? bytes.mid(3) : bytes);
 
     QStringList placeholders;
@@ -132,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         placeholders << QLatin1Char('[') + vars.document.sectionName(section) + QLatin1Char(']');
     QByteArray expected = hasBom ? bom : QByteArray();
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const auto line = modelLine(decodeText(lines[i], *encoding), vars, fields, placeholders);
+        const auto line = modelLine(lines[i], encoding, vars, fields, placeholders);
         if (!line) {
             require(result == -1, "an overlap was not refused");
             require(failure.kind == basExportAsHTML::MergeFailure::Kind::Overlap,
@@ -142,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     "a refused merge left a page or a temporary file");
             return 0;
         }
-        expected += encodeText(line->text, *encoding, Unencodable::NumericReference);
+        expected += line->bytes;
         if (line->endsLine)
             expected += "\r\n";
     }

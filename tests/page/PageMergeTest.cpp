@@ -44,6 +44,7 @@ protected:
 struct TemplateCase {
     const char* name;
     QByteArray bytes;
+    QString body; // the body as the page holds it
 
     friend void PrintTo(const TemplateCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -63,22 +64,32 @@ TEST_P(SamePage, InMemoryEqualsTheWrittenFile)
     EXPECT_EQ(failure.kind, MergeFailure::Kind::None);
     EXPECT_EQ(page->linesRead, written);
     EXPECT_EQ(page->encoded(), TempDir::read(pagePath));
-    EXPECT_TRUE(page->text.contains(QStringLiteral("一😀<BR><BR>\r\n二 é")));
+    // The text is the page as a browser reads the file: references stay.
+    EXPECT_EQ(page->text, decodeText(page->bytes, page->encoding));
+    EXPECT_TRUE(page->text.contains(GetParam().body)) << page->text.toStdString();
 }
 
 const QString kTemplate =
     QStringLiteral("<HTML><HEAD><TITLE>サイト</TITLE></HEAD>\r\n<BODY><H1>[タイトル]</H1>\r\n"
                    "<P>[日付] [筆者]</P>[画像1]\r\n[本文]\r\n</BODY></HTML>");
 
+const QString kBody = QStringLiteral("一😀<BR><BR>\r\n二 é");
+const QString kCp932Body = QStringLiteral("一&#128512;<BR><BR>\r\n二 &#233;");
+
 INSTANTIATE_TEST_SUITE_P(
     basExportAsHTML, SamePage,
     ::testing::Values(
-        TemplateCase{"cp932", encodeText(kTemplate, TextEncoding::Cp932)},
-        TemplateCase{"utf8", encodeText(kTemplate, TextEncoding::Utf8)},
+        TemplateCase{"cp932", encodeText(kTemplate, TextEncoding::Cp932), kCp932Body},
+        TemplateCase{"utf8", encodeText(kTemplate, TextEncoding::Utf8), kBody},
         TemplateCase{"utf8_with_byte_order_mark",
-                     QByteArray("\xEF\xBB\xBF") + encodeText(kTemplate, TextEncoding::Utf8)},
+                     QByteArray("\xEF\xBB\xBF") + encodeText(kTemplate, TextEncoding::Utf8), kBody},
         TemplateCase{"cp932_without_last_line_end",
-                     encodeText(QStringLiteral("<P>[本文]</P>\r\nend"), TextEncoding::Cp932)}),
+                     encodeText(QStringLiteral("<P>[本文]</P>\r\nend"), TextEncoding::Cp932),
+                     kCp932Body},
+        TemplateCase{"euc_jp",
+                     encodeText(QStringLiteral("<meta charset=\"euc-jp\">\n") + kTemplate,
+                                TextEncoding::EucJp),
+                     QStringLiteral("一&#128512;<BR><BR>\r\n二 é")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PageMerge, SaysWhyThereIsNoPage)
@@ -88,9 +99,9 @@ TEST_F(PageMerge, SaysWhyThereIsNoPage)
     EXPECT_EQ(failure.kind, MergeFailure::Kind::TemplateUnreadable);
 
     vars.document.strSecSubTitle = vars.document.strSecTitle;
-    const QString templatePath = dir.write(
-        QStringLiteral("tpl.html"), encodeText(QStringLiteral("ok\r\n<H1>[タイトル]</H1>"),
-                                               TextEncoding::Cp932));
+    const QString templatePath =
+        dir.write(QStringLiteral("tpl.html"),
+                  encodeText(QStringLiteral("ok\r\n<H1>[タイトル]</H1>"), TextEncoding::Cp932));
     EXPECT_FALSE(MergePage(templatePath, vars, fields, failure));
     EXPECT_EQ(failure.kind, MergeFailure::Kind::Overlap);
     EXPECT_EQ(failure.line, 2);

@@ -69,8 +69,9 @@ TEST_P(SameAsReadingNow, PageAndFailure)
     EXPECT_EQ(TempDir::read(preparedPage), TempDir::read(directPage));
 }
 
-const QString kTemplate = QStringLiteral("<HTML><HEAD><TITLE>サイト</TITLE></HEAD>\r\n"
-                                         "<BODY><H1>[タイトル]</H1>[筆者]\r\n[本文]\r\n</BODY></HTML>");
+const QString kTemplate =
+    QStringLiteral("<HTML><HEAD><TITLE>サイト</TITLE></HEAD>\r\n"
+                   "<BODY><H1>[タイトル]</H1>[筆者]\r\n[本文]\r\n</BODY></HTML>");
 
 INSTANTIATE_TEST_SUITE_P(
     TemplateCache, SameAsReadingNow,
@@ -81,9 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"lf_line_ends_without_last_one",
                      encodeText(QStringLiteral("<P>[本文]</P>\nend"), TextEncoding::Utf8)},
         TemplateCase{"empty", QByteArray()},
+        TemplateCase{"euc_jp_with_an_undefined_pair_before_an_item",
+                     encodeText(QStringLiteral("<meta charset=euc-jp>\r\n") + kTemplate +
+                                    QStringLiteral("\r\n"),
+                                TextEncoding::EucJp) +
+                         "\xa9\xa1" + encodeText(QStringLiteral("[筆者]"), TextEncoding::EucJp)},
         TemplateCase{"overlap_on_line_2",
                      encodeText(QStringLiteral("ok\r\n<H1>[タイトル][筆者]</H1>\r\n"),
-                                                       TextEncoding::Cp932)}),
+                                TextEncoding::Cp932)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TemplateCache, ReadsATemplateOnceUntilItChanges)

@@ -37,6 +37,10 @@ QString kindName(Kind kind)
         return QStringLiteral("no-title");
     case Kind::Undecodable:
         return QStringLiteral("undecodable");
+    case Kind::NotUtf8:
+        return QStringLiteral("not-utf8");
+    case Kind::UnknownCharset:
+        return QStringLiteral("unknown-charset");
     case Kind::Empty:
         return QStringLiteral("empty");
     }
@@ -167,6 +171,21 @@ TEST_F(TemplateCheckTest, ReportsEachKindOfProblemOnItsLine)
         {"binary junk",
          QByteArray("<TITLE>\r\n\x00\x81\xff\xfe junk\r\nok\x80\x80\r\n", 25),
          {QStringLiteral("2 undecodable"), QStringLiteral("3 undecodable")}},
+        {"UTF-8 by declaration, with lines of code page 932",
+         QByteArray("<meta charset=\"utf-8\">\r\n") + utf8(kHead) +
+             cp932(QStringLiteral("<P>日本</P>\r\n<P>ok</P>\r\n<P>本</P>\r\n")),
+         {QStringLiteral("3 not-utf8"), QStringLiteral("5 not-utf8")}},
+        {"UTF-8 by its mark, with a stray byte",
+         QByteArray("\xEF\xBB\xBF") + utf8(kHead) + "<P>caf\xe9</P>\n",
+         {QStringLiteral("2 not-utf8")}},
+        {"EUC-JP with pairs it does not define",
+         QByteArray("<meta charset=\"euc-jp\">\n") + encodeText(kHead, TextEncoding::EucJp) +
+             "<P>\xa9\xa1</P>\n",
+         {QStringLiteral("3 undecodable")}},
+        {"a charset the program cannot read",
+         QByteArray("<html><head>\n<meta http-equiv=\"Content-Type\" "
+                    "content=\"text/html; charset=iso-8859-1\">\n<title>Caf\xe9</title>\n"),
+         {QStringLiteral("2 unknown-charset"), QStringLiteral("3 undecodable")}},
     };
     for (const CheckCase& row : cases) {
         SCOPED_TRACE(row.name);
@@ -209,6 +228,53 @@ TEST_F(TemplateCheckTest, MessagesSayWhatIsWrongAndWhatWasMeant)
             .toStdString());
 }
 
+// Bytes a template's encoding cannot read go to the page as they are: the
+// check says so, and calls them an error where no browser can read them.
+TEST_F(TemplateCheckTest, EncodingProblemsSayWhatBecomesOfTheBytes)
+{
+    using Severity = TemplateProblem::Severity;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+        Severity severity;
+    } cases[] = {
+        {"UTF-8", "<meta charset=\"utf-8\"><title>x</title>\n\x93\xfa\n",
+         QStringLiteral("UTF-8 ではないバイトがあります。そのバイトはページにそのまま写されますが、"
+                        "ブラウザーでは文字化けします。"),
+         Severity::Error},
+        {"code page 932", "<title>x</title>\n\xfd\n",
+         QStringLiteral(
+             "コードページ 932 の文字として読めないバイトがあります。そのバイトはページに"
+             "そのまま写されます。"),
+         Severity::Warning},
+        {"EUC-JP", "<meta charset=euc-jp><title>x</title>\n\xa9\xa1\n",
+         QStringLiteral("EUC-JP の文字として読めないバイトがあります。そのバイトはページにそのまま"
+                        "写されます。"),
+         Severity::Warning},
+        {"unknown charset", "<meta charset=\"gb2312\"><title>x</title>\n",
+         QStringLiteral(
+             "宣言された文字コード charset=gb2312 には対応していません。テンプレートは"
+             "コードページ 932 (Shift_JIS)として読み、ページもその文字コードで書きます。"),
+         Severity::Warning},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        QList<TemplateProblem> problems;
+        const QString path = dir.write(QStringLiteral("template.html"), row.bytes);
+        CheckTemplate(path, names, [&](const TemplateProblem& p) { problems << p; });
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_EQ(problems[0].message, row.message);
+        EXPECT_EQ(problems[0].severity(), row.severity);
+    }
+    TemplateProblem overlap;
+    overlap.kind = Kind::Overlap;
+    EXPECT_EQ(overlap.severity(), Severity::Error);
+    TemplateProblem lookAlike;
+    lookAlike.kind = Kind::LookAlike;
+    EXPECT_EQ(lookAlike.severity(), Severity::Warning);
+}
+
 TEST_F(TemplateCheckTest, NamesBeforeARenameAreReportedWhereTheTemplateStillHoldsThem)
 {
     ProjectDocument former = names;
@@ -227,6 +293,8 @@ TEST_F(TemplateCheckTest, NamesBeforeARenameAreReportedWhereTheTemplateStillHold
 TEST_F(TemplateCheckTest, ReportsEncodingLinesSectionsAndTitle)
 {
     const QString text = kHead + QStringLiteral("<H1>[タイトル]</H1>\r\n[本文]\r\n[本文]\r\n");
+    const QString byBytes =
+        QStringLiteral("判定: バイト列（UTF-8 として正しくないか、ASCII 文字だけ）");
     struct EncodingCase {
         const char* name;
         QByteArray bytes;
@@ -235,20 +303,32 @@ TEST_F(TemplateCheckTest, ReportsEncodingLinesSectionsAndTitle)
         QString description;
     } cases[] = {
         {"code page 932", cp932(text), TextEncoding::Cp932, false,
-         QStringLiteral("コードページ 932 (Shift_JIS)")},
+         QStringLiteral("文字コード: コードページ 932 (Shift_JIS)、") + byBytes},
         {"UTF-8", utf8(text), TextEncoding::Utf8, false,
-         QStringLiteral("UTF-8（バイト順マークなし）")},
+         QStringLiteral("文字コード: UTF-8（バイト順マークなし）、判定: バイト列（UTF-8 として"
+                        "正しく、ASCII 以外の文字を含む）")},
         {"UTF-8 with mark", QByteArray("\xEF\xBB\xBF") + utf8(text), TextEncoding::Utf8, true,
-         QStringLiteral("UTF-8（バイト順マークあり）")},
+         QStringLiteral("文字コード: UTF-8（バイト順マークあり）、判定: 先頭のバイト順マーク")},
         {"ASCII only", QByteArray("<title>x</title>\n[Body]\n"), TextEncoding::Cp932, false,
-         QStringLiteral("コードページ 932 (Shift_JIS)")},
+         QStringLiteral("文字コード: コードページ 932 (Shift_JIS)、") + byBytes},
+        {"EUC-JP by declaration",
+         "<html>\n<meta charset=\"EUC-JP\">\n" + encodeText(text, TextEncoding::EucJp),
+         TextEncoding::EucJp, false,
+         QStringLiteral("文字コード: EUC-JP、判定: 2 行目の文字コード宣言 charset=EUC-JP")},
+        {"UTF-8 by declaration of an ASCII file", "<meta charset=utf-8><title>x</title>\n",
+         TextEncoding::Utf8, false,
+         QStringLiteral("文字コード: UTF-8（バイト順マークなし）、判定: 1 行目の文字コード宣言 "
+                        "charset=utf-8")},
+        {"code page 932 by bytes, an unknown charset declared",
+         "<meta charset=\"iso-8859-1\"><title>x</title>\n", TextEncoding::Cp932, false,
+         QStringLiteral("文字コード: コードページ 932 (Shift_JIS)、") + byBytes},
     };
     for (const EncodingCase& row : cases) {
         SCOPED_TRACE(row.name);
         const TemplateReport report = check(row.bytes);
-        EXPECT_EQ(report.encoding, row.encoding);
+        EXPECT_EQ(report.detected.encoding, row.encoding);
         EXPECT_EQ(report.byteOrderMark, row.byteOrderMark);
-        EXPECT_EQ(EncodingDescription(report.encoding, report.byteOrderMark), row.description);
+        EXPECT_EQ(EncodingLine(report), row.description);
     }
 
     const TemplateReport report = check(cp932(text));

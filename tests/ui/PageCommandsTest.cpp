@@ -196,6 +196,30 @@ TEST_F(PageCommands, CreatePageProposesTheDocumentsFolderWhenTheTemplatesFolderI
     expectRequest(0, "cdlSaveHTML", FileDialogKind::Save, 6, documents(), kPageFilter);
 }
 
+// A UTF-8 template with a stray byte still makes its page, the byte as it
+// stands; the status bar names its line.
+TEST_F(PageCommands, CreatePageNamesTheLineOfBytesThatAreNotUtf8InTheStatusBar)
+{
+    const QByteArray templateBytes =
+        QByteArray("\xEF\xBB\xBF<HTML><HEAD><TITLE></TITLE></HEAD>\r\n") +
+        QStringLiteral("<H1>[タイトル]</H1>\r\n").toUtf8() +
+        "<P>caf\xe9</P>\r\n<P>\x93\xfa</P>\r\n";
+    dir.write(QStringLiteral("site/template.html"), templateBytes);
+    vars.document.strHTMLTemplatePath = templatePath;
+    window->txtTitle()->setText(QStringLiteral("桜"));
+    const QString pagePath = dir.path(QStringLiteral("site/page.html"));
+    dialogs.choose(pagePath);
+    trigger(MainCommand::mnuSaveHTML);
+
+    EXPECT_EQ(statusText(), QStringLiteral("テンプレートの 3 行目に UTF-8 ではないバイトがあります"
+                                           "（ページにはそのまま写しました）"));
+    const QByteArray page = TempDir::read(pagePath);
+    EXPECT_TRUE(page.contains("<H1>\xe6\xa1\x9c</H1>\r\n<P>caf\xe9</P>\r\n<P>\x93\xfa</P>"))
+        << page.toStdString();
+    EXPECT_TRUE(messages.calls.isEmpty());
+    ASSERT_EQ(shell.calls.size(), 1);
+}
+
 TEST_F(PageCommands, CreatePageWithADeletedTemplateReportsTheFailureThenAsksForATemplate)
 {
     const QString deleted = dir.path(QStringLiteral("site/deleted.html"));

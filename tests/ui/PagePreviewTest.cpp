@@ -176,6 +176,24 @@ TEST_F(PagePreview, TellsWhyThereIsNoPageInItsOwnBody)
     EXPECT_TRUE(QTest::qWaitFor([&] { return preview()->showsPage(); }, 10000));
 }
 
+// A template in EUC-JP is read as it declares, not taken for code page 932
+// by its bytes.
+TEST_F(PagePreview, ShowsATemplateInTheEncodingItDeclares)
+{
+    dir.write(QStringLiteral("template.html"),
+              encodeText(QStringLiteral("<HTML><HEAD><META charset=\"EUC-JP\">"
+                                        "<TITLE>旧サイト</TITLE></HEAD>\r\n"
+                                        "<BODY><H1>[タイトル]</H1><P>旧サイトへようこそ</P>"
+                                        "</BODY></HTML>\r\n"),
+                         TextEncoding::EucJp));
+    shown();
+    window->showPagePreview(true);
+    EXPECT_TRUE(previewShows(QStringLiteral("桜")));
+    EXPECT_TRUE(previewShows(QStringLiteral("旧サイトへようこそ")));
+    EXPECT_TRUE(preview()->shownPage().contains(QStringLiteral("<TITLE>桜 旧サイト</TITLE>")))
+        << preview()->shownPage().toStdString();
+}
+
 TEST_F(PagePreview, FollowsTheTemplateFileAsAnotherProgramChangesIt)
 {
     shown();

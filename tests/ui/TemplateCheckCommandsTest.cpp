@@ -118,6 +118,28 @@ TEST_F(TemplateCheckCommands, ToolsMenuOpensTheCheckWithItsVerdictAndALineOpensT
     EXPECT_TRUE(checkWindow()->isVisible());
 }
 
+TEST_F(TemplateCheckCommands, TheReportSaysWhichRuleDecidedTheEncodingAndWhereBytesAreNotUtf8)
+{
+    dir.write(QStringLiteral("template.html"),
+              "<HTML><HEAD><META charset=\"utf-8\"><TITLE>x</TITLE></HEAD>\r\n<BODY>\r\n" +
+                  encodeText(QStringLiteral("<P>日本語</P>\r\n"), TextEncoding::Cp932) +
+                  "</BODY></HTML>\r\n");
+    shown();
+    trigger(MainCommand::mnuTemplateCheck);
+    ASSERT_NE(checkWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(checkWindow()));
+    EXPECT_EQ(checkWindow()->lblVerdict()->text(), QStringLiteral("問題が 1 件あります"));
+    const QString report = checkWindow()->txtReport()->toPlainText();
+    for (const QString& expected :
+         {QStringLiteral("文字コード: UTF-8（バイト順マークなし）、判定: 1 行目の文字コード宣言 "
+                         "charset=utf-8"),
+          QStringLiteral("UTF-8 ではないバイトがあります。")})
+        EXPECT_TRUE(report.contains(expected)) << report.toStdString();
+    clickLine(3);
+    ASSERT_EQ(shell.calls.size(), 1);
+    EXPECT_EQ(shell.calls[0].line, 3);
+}
+
 TEST_F(TemplateCheckCommands, WithoutATemplateTheVerdictSaysSo)
 {
     vars.document.strHTMLTemplatePath.clear();

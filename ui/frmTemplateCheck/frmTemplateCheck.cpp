@@ -48,9 +48,8 @@ QString heading(const QString& text)
 QString templatePart(const QString& path, const TemplateReport& report)
 {
     return heading(QStringLiteral("テンプレート")) + QStringLiteral("<p>") + escaped(path) +
-           QStringLiteral("<br>文字コード: ") +
-           escaped(EncodingDescription(report.encoding, report.byteOrderMark)) +
-           QStringLiteral("　行数: ") + QString::number(report.lineCount) + QStringLiteral("</p>");
+           QStringLiteral("<br>") + escaped(EncodingLine(report)) + QStringLiteral("<br>行数: ") +
+           QString::number(report.lineCount) + QStringLiteral("</p>");
 }
 
 QString titlePart(const TemplateReport& report, const QString& pageTitle)
