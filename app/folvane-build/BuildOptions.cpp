@@ -48,6 +48,10 @@ ParsedCommandLine ParseBuildCommandLine(const QStringList& arguments)
             options.check = true;
             continue;
         }
+        if (argument == QLatin1String("--strict")) {
+            options.strict = true;
+            continue;
+        }
 
         // The options with a value: "--name value" or "--name=value".
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
@@ -80,6 +84,8 @@ ParsedCommandLine ParseBuildCommandLine(const QStringList& arguments)
 
     if (options.projects.isEmpty())
         return usageError(QStringLiteral("プロジェクトファイルが指定されていません。"));
+    if (options.strict && !options.check)
+        return usageError(QStringLiteral("--strict は --check と一緒に指定します。"));
     if (options.check && !options.outPath.isEmpty())
         return usageError(QStringLiteral("--check と --out は同時に指定できません。"));
     if (!options.outPath.isEmpty() && options.projects.size() > 1)
@@ -92,7 +98,7 @@ QString BuildHelpText()
 {
     return QStringLiteral(
         "使い方: folvane-build [オプション] プロジェクト.fvp...\n"
-        "        folvane-build --check [--template ファイル] プロジェクト.fvp...\n"
+        "        folvane-build --check [--strict] [--template ファイル] プロジェクト.fvp...\n"
         "\n"
         "プロジェクトファイルに保存された記事とHTMLテンプレートから、HTMLページを作り直します。\n"
         "テンプレートを変更した後で、サイトの記事ページをまとめて作成し直すのに使います。\n"
@@ -109,6 +115,7 @@ QString BuildHelpText()
         "  --jobs N             同時に作成するページの数（既定: CPUのコア数）\n"
         "  --quiet              作成したページと最後の集計を表示しない（失敗は表示する）\n"
         "  --check              ページを作らずに、各プロジェクトのテンプレートを確認する\n"
+        "  --strict             --check で、警告も失敗として数える\n"
         "  --help               この説明を表示する\n"
         "  --version            バージョンを表示する\n"
         "\n"
@@ -122,12 +129,15 @@ QString BuildHelpText()
         "間違い（全角の括弧、括弧の内側の空白、全角と半角の違い、一文字違い）、同じ行で重なって\n"
         "ページ作成が失敗するプレースホルダー、一行に二度あるプレースホルダー、認識されない\n"
         "タイトル要素やタイトル要素がないこと、読めないバイト、空のテンプレート。問題は一件\n"
-        "ごとに「ファイル:行: 内容」の形で標準出力に表示し、最後に件数を表示します。\n"
+        "ごとに「ファイル:行: error: 内容」または「ファイル:行: warning: 内容」の形で標準出力に\n"
+        "表示し、最後に件数を表示します。error はページの作成が失敗するか、ページが壊れる問題、\n"
+        "warning はページは作れるが意図と違うかもしれない問題です。\n"
         "テンプレートを共有するプロジェクトの問題は一度だけ表示します。\n"
         "\n"
         "終了コード:\n"
-        "  0  すべてのページを作成した（--check: 問題のあるプロジェクトはない）\n"
-        "  1  作成できなかったプロジェクトがある（--check: 問題のあるプロジェクトがある）\n"
+        "  0  すべてのページを作成した（--check: error のあるプロジェクトはない）\n"
+        "  1  作成できなかったプロジェクトがある（--check: error のあるプロジェクトがある。\n"
+        "     --strict では warning も数える）\n"
         "  2  コマンドラインの誤り\n"
         "\n"
         "例:\n"

@@ -5,13 +5,14 @@
 
 // The command line of folvane-build:
 //   folvane-build [--template FILE] [--out FILE] [--jobs N] [--quiet] PROJECT.fvp...
-//   folvane-build --check [--template FILE] [--quiet] PROJECT.fvp...
+//   folvane-build --check [--strict] [--template FILE] [--quiet] PROJECT.fvp...
 struct BuildOptions {
     QString templatePath; // replaces each project's template when not empty
     QString outPath;      // replaces the project's page path (one project only)
     int jobs = 0;         // pages built at the same time; 0 means one per core
     bool quiet = false;   // no line per page and no summary; failures still show
     bool check = false;   // check the templates instead of building pages
+    bool strict = false;  // with check: warnings fail the check too
     QStringList projects;
 };
 

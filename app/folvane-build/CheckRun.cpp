@@ -30,14 +30,28 @@ QString severityLabel(TemplateCheck::TemplateProblem::Severity severity)
                                                                        : QStringLiteral("warning");
 }
 
+// The problems of one check, by severity.
+struct ProblemCounts {
+    qint64 errors = 0;
+    qint64 warnings = 0;
+
+    qint64 total() const { return errors + warnings; }
+    bool fails(bool strict) const { return errors > 0 || (strict && warnings > 0); }
+};
+
 // Checks one template, printing the encoding it is read in (unless quiet)
-// and its problems; returns how many problems it has.
-qint64 checkAndPrint(const QString& templatePath, const ProjectDocument& names, bool quiet,
-                     std::FILE* out)
+// and its problems; returns how many problems of each kind it has.
+ProblemCounts checkAndPrint(const QString& templatePath, const ProjectDocument& names, bool quiet,
+                            std::FILE* out)
 {
+    ProblemCounts counts;
     const TemplateCheck::TemplateReport report = TemplateCheck::CheckTemplate(
         templatePath, names,
         [&](const TemplateCheck::TemplateProblem& problem) {
+            if (problem.severity() == TemplateCheck::TemplateProblem::Severity::Error)
+                ++counts.errors;
+            else
+                ++counts.warnings;
             const QString where =
                 problem.line > 0 ? templatePath + QLatin1Char(':') + QString::number(problem.line)
                                  : templatePath;
@@ -52,24 +66,26 @@ qint64 checkAndPrint(const QString& templatePath, const ProjectDocument& names, 
         });
     if (!report.readable) {
         printLine(out, templatePath + QStringLiteral(": error: ") + report.readError);
-        return report.problemCount + 1;
+        ++counts.errors;
     }
-    return report.problemCount;
+    return counts;
 }
 
 } // namespace
 
 int RunCheck(const BuildOptions& options, std::FILE* out, std::FILE* err)
 {
-    QHash<QString, qint64> checked; // problems of each check already printed
+    QHash<QString, ProblemCounts> checked; // problems of each check already printed
     int projectsWithProblems = 0;
     qint64 problems = 0;
+    bool failed = false;
     for (const QString& project : options.projects) {
         basVariables vars;
         MemoryArticleFields fields;
         QString reason;
         if (!OpenProjectForBuild(project, vars, fields, reason)) {
             ++projectsWithProblems;
+            failed = true;
             printLine(err, QStringLiteral("folvane-build: %1: %2").arg(project, reason));
             continue;
         }
@@ -78,6 +94,7 @@ int RunCheck(const BuildOptions& options, std::FILE* out, std::FILE* err)
                                          : options.templatePath;
         if (templatePath.isEmpty()) {
             ++projectsWithProblems;
+            failed = true;
             printLine(err, QStringLiteral("folvane-build: %1: テンプレートが選択されていません。")
                                .arg(project));
             continue;
@@ -87,10 +104,11 @@ int RunCheck(const BuildOptions& options, std::FILE* out, std::FILE* err)
         if (known == checked.cend()) {
             known =
                 checked.insert(key, checkAndPrint(templatePath, vars.document, options.quiet, out));
-            problems += *known;
+            problems += known->total();
         }
-        if (*known > 0)
+        if (known->total() > 0)
             ++projectsWithProblems;
+        failed = failed || known->fails(options.strict);
     }
     if (!options.quiet) {
         printLine(out, QStringLiteral("確認 %1 件、問題のあるプロジェクト %2 件、問題 %3 件")
@@ -98,5 +116,5 @@ int RunCheck(const BuildOptions& options, std::FILE* out, std::FILE* err)
                            .arg(projectsWithProblems)
                            .arg(problems));
     }
-    return projectsWithProblems == 0 ? 0 : 1;
+    return failed ? 1 : 0;
 }

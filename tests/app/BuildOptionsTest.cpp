@@ -23,6 +23,10 @@ TEST(ParseBuildCommandLine, ReadsEveryOptionInBothForms)
         {QStringLiteral("--check"), QStringLiteral("--template=t.html"), QStringLiteral("a.fvp")});
     ASSERT_EQ(check.action, Action::Build) << check.error.toStdString();
     EXPECT_TRUE(check.options.check);
+    EXPECT_FALSE(check.options.strict);
+    EXPECT_TRUE(ParseBuildCommandLine({QStringLiteral("--check"), QStringLiteral("--strict"),
+                                       QStringLiteral("a.fvp")})
+                    .options.strict);
     EXPECT_EQ(check.options.templatePath, QStringLiteral("t.html"));
 }
 
@@ -50,7 +54,7 @@ TEST(ParseBuildCommandLine, HelpAndVersionWinOverEverythingElse)
     EXPECT_EQ(BuildVersionText(), QStringLiteral("folvane-build 1.22\n"));
     // The help names every option.
     for (const char* option :
-         {"--template", "--out", "--jobs", "--quiet", "--check", "--help", "--version"})
+         {"--template", "--out", "--jobs", "--quiet", "--check", "--strict", "--help", "--version"})
         EXPECT_TRUE(BuildHelpText().contains(QLatin1String(option))) << option;
 }
 
@@ -89,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"value_of_flag", {"--quiet=yes", "a.fvp"}, QStringLiteral("--quiet=yes")},
         UsageCase{"check_with_out",
                   {"--check", "--out=p.html", "a.fvp"},
-                  QStringLiteral("--check と --out")}),
+                  QStringLiteral("--check と --out")},
+        UsageCase{"strict_without_check", {"--strict", "a.fvp"}, QStringLiteral("--strict")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
