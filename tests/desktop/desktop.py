@@ -82,9 +82,13 @@ class Desktop:
     # --- the session ------------------------------------------------------
 
     def _start_x(self, screen):
+        # -noreset: without it the server resets whenever its last client
+        # leaves, as between two runs of the program without a window manager,
+        # and a program that starts during the reset cannot connect.
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
