@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package folvane_<version>_<arch>.deb.
 #   scripts/make-deb.sh                      release build in build/release, package here
-#   scripts/make-deb.sh BUILD_DIR [OUT_DIR]  package that build as it is (already built)
+#   scripts/make-deb.sh BUILD_DIR [OUT_DIR]  package that build (a configured folder)
+# Either way it first builds what the package installs (the programs, icons and
+# manual pages), so a build in which only some targets were built, such as the
+# one ./run.sh leaves, packages as well. The build's output goes to standard
+# error: standard output is only the package's path.
 # The package holds what `cmake --install` puts under /usr, stripped, plus the
 # Debian copyright, changelog and lintian overrides. Depends comes from the
 # libraries the programs link (dpkg-shlibdeps), the fonts of the interface and
@@ -19,14 +23,14 @@ if [[ $# -eq 0 ]]; then
     build_dir="$root/build/release"
     cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DFOLVANE_BUILD_TESTS=OFF -DFOLVANE_BUILD_BENCHMARKS=OFF >/dev/null
-    cmake --build "$build_dir"
 elif [[ $# -le 2 && -f "$1/CMakeCache.txt" ]]; then
     build_dir=$(cd "$1" && pwd)
     [[ $# -eq 2 ]] && out_dir=$(cd "$2" && pwd)
 else
-    echo "usage: scripts/make-deb.sh [BUILD_DIR [OUT_DIR]]  (BUILD_DIR: a configured, built folder)" >&2
+    echo "usage: scripts/make-deb.sh [BUILD_DIR [OUT_DIR]]  (BUILD_DIR: a configured folder)" >&2
     exit 2
 fi
+cmake --build "$build_dir" --target folvane-installed-files >&2
 
 fail() {
     echo "make-deb: $*" >&2

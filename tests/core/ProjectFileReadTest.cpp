@@ -1,3 +1,4 @@
+#include "FailureInjection.h"
 #include "ProjectSamples.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -12,7 +13,6 @@
 #include <random>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace ProjectSamples;
 
@@ -577,10 +577,9 @@ TEST_F(CheckProjectFileTest, PathsThatAreNoReadableFile)
 
 TEST_F(CheckProjectFileTest, FileWithoutReadPermission)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     const QString path = dir.write(QStringLiteral("locked.fvp"), projectBytes({}));
-    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    UnreadableFile unreadable(path);
+    ASSERT_TRUE(unreadable.applied());
     expectCase({"no read permission", {}, 3, {}}, path);
 }
 

@@ -75,6 +75,8 @@ class Desktop:
         })
         self.xvfb = None
         self.wm = None
+        self._spare_keys = None  # keycodes without a keysym, read when first needed
+        self._keys = {}  # character -> the spare keycode bound to it
         self._start_x(screen)
         if window_manager:
             self.start_window_manager()
@@ -82,9 +84,13 @@ class Desktop:
     # --- the session ------------------------------------------------------
 
     def _start_x(self, screen):
+        # -noreset: without it the server resets whenever its last client
+        # leaves, as between two runs of the program without a window manager,
+        # and a program that starts during the reset cannot connect.
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
@@ -187,12 +193,42 @@ class Desktop:
         self.xdotool("key", "--delay", 60, *keys)
 
     def type(self, text):
-        """Types the text key by key. A character the keyboard map lacks is
-        typed through a key that xdotool binds to it for the moment, for half
-        the delay: typed slowly, the program reads the map while it holds."""
-        for run in re.findall(r"[\x20-\x7e]+|[^\x20-\x7e]", text):
-            slow = not run.isascii()
-            self.xdotool("type", "--delay", 600 if slow else 40, run)
+        """Types the text key by key. Each character the keyboard map lacks
+        gets a spare key of its own first, and keeps it. (Left to itself,
+        xdotool binds such a character to a key only while it presses the key;
+        a program that a loaded machine slows down reads the map after that,
+        and the character is lost.)"""
+        self._bind_keys(text)
+        self.xdotool("type", "--delay", 40, text)
+
+    def _bind_keys(self, text):
+        wanted = list(dict.fromkeys(c for c in text if ord(c) > 0x7e))
+        if not wanted:
+            return
+        if self._spare_keys is None:
+            listing = self.run(["xmodmap", "-pke"], check=True)
+            empty = re.findall(r"^keycode\s+(\d+) =\s*$", listing, flags=re.M)
+            self._spare_keys = [int(code) for code in empty if int(code) > 8]
+        if len(wanted) > len(self._spare_keys):
+            raise ValueError(f"more than {len(self._spare_keys)} characters outside the keyboard map")
+        # Keys are given out in the order of their last use: the characters
+        # typed now are the last ones taken back.
+        for character in wanted:
+            if character in self._keys:
+                self._keys[character] = self._keys.pop(character)
+        expressions = []
+        for character in wanted:
+            if character in self._keys:
+                continue
+            if len(self._keys) < len(self._spare_keys):
+                code = self._spare_keys[len(self._keys)]
+            else:
+                code = self._keys.pop(next(iter(self._keys)))
+            self._keys[character] = code
+            keysym = f"U{ord(character):04X}"
+            expressions += ["-e", f"keycode {code} = {keysym} {keysym}"]
+        if expressions:
+            self.run(["xmodmap", *expressions], check=True)
 
     def activate(self, window):
         self.xdotool("windowactivate", "--sync", window)

@@ -5,6 +5,7 @@
 #include "platform/TextEncoding.h"
 
 #include "CharacterCases.h"
+#include "FailureInjection.h"
 #include "TempDir.h"
 
 #include <QFile>
@@ -125,12 +126,13 @@ TEST_F(Export, UnwritableTargetReportsError)
 TEST_F(Export, ReadOnlyFolderKeepsThePreviousFile)
 {
     const QString previous = dir.write(QStringLiteral("keep.txt"), "previous\r\n");
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     vars.strExportPath = previous;
-    const int result = basExportAsText::ExportAsText(vars, fields);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (result == 0)
-        GTEST_SKIP() << "running with permission to write into read-only folders (root)";
+    int result = 0;
+    {
+        ReadOnlyFolder readOnly(dir.path());
+        ASSERT_TRUE(readOnly.applied());
+        result = basExportAsText::ExportAsText(vars, fields);
+    }
     EXPECT_EQ(result, -1);
     EXPECT_EQ(TempDir::read(previous), QByteArray("previous\r\n"));
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Check of the Debian package made from a built tree:
 #   run-packaging.sh BUILD_DIR
-# packages the build with scripts/make-deb.sh, checks the control fields and
-# the file list, unpacks the package and runs the unpacked programs, and
-# validates the desktop entry, the AppStream metainfo and the manual pages,
-# and runs lintian on the package.
+# packages the build with scripts/make-deb.sh (after removing the icons and
+# manual pages the build made, which the script must make again), checks the
+# control fields and the file list, unpacks the package and runs the unpacked
+# programs, and validates the desktop entry, the AppStream metainfo and the
+# manual pages, and runs lintian on the package.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -19,7 +20,11 @@ fail() {
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
-package=$("$root/scripts/make-deb.sh" "$build_dir" "$work")
+# Without its rendered icons and compressed manual pages the build is like the
+# one ./run.sh leaves, which builds only the programs: make-deb.sh builds them.
+rm -rf "$build_dir/packaging/icons" "$build_dir/packaging/man"
+package=$("$root/scripts/make-deb.sh" "$build_dir" "$work" 2>"$work/make-deb.log") ||
+    fail "make-deb.sh failed: $(tail -n 5 "$work/make-deb.log")"
 [[ "$package" == "$work/folvane_${version}_${arch}.deb" ]] || fail "package named '$package'"
 
 field() {

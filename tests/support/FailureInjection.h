@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -15,7 +16,7 @@
 #include <unistd.h>
 
 // Ways to make file operations fail that work for every user, root included,
-// and on any file system. Both undo themselves when they go out of scope.
+// and on any file system. Each undoes itself when it goes out of scope.
 
 // Lowers the largest file this process may write, so a write fails part-way
 // as on a full disk (with SIGXFSZ ignored the write returns EFBIG).
@@ -45,45 +46,28 @@ private:
     bool m_applied = false;
 };
 
-// Makes a folder read-only. Root writes into such a folder anyway, so the
-// calling thread also gives up, while this lives, the capabilities that let it
+// While it lives, the calling thread gives up the capabilities that let root
+// ignore permission bits, so root meets them as any other user does
 // (capabilities belong to a thread: the rest of the process keeps them).
-// applied() tells whether the folder now refuses a new file.
-class ReadOnlyFolder {
+class PermissionBitsEnforced {
 public:
-    explicit ReadOnlyFolder(const QString& folder) : m_folder(QFile::encodeName(folder))
+    PermissionBitsEnforced()
     {
-        struct stat info {};
-        if (::stat(m_folder.constData(), &info) != 0)
+        m_saved = capabilities(false, m_old);
+        if (!m_saved)
             return;
-        m_oldMode = info.st_mode & 07777;
-        ::chmod(m_folder.constData(), 0555);
-        m_capsSaved = capabilities(false, m_saved);
-        if (m_capsSaved) {
-            __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-            for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-                lowered[cap / 32].effective &= ~(1u << (cap % 32));
-            capabilities(true, lowered);
-        }
-        const QByteArray probe = m_folder + "/.read-only-probe";
-        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        m_applied = fd < 0;
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(probe.constData());
-        }
+        __user_cap_data_struct lowered[2] = {m_old[0], m_old[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        capabilities(true, lowered);
     }
-    ~ReadOnlyFolder()
+    ~PermissionBitsEnforced()
     {
-        if (m_capsSaved)
-            capabilities(true, m_saved);
-        if (m_oldMode)
-            ::chmod(m_folder.constData(), m_oldMode);
+        if (m_saved)
+            capabilities(true, m_old);
     }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-    bool applied() const { return m_applied; }
+    PermissionBitsEnforced(const PermissionBitsEnforced&) = delete;
+    PermissionBitsEnforced& operator=(const PermissionBitsEnforced&) = delete;
 
 private:
     // Reads (set false) or sets (set true) the calling thread's capabilities.
@@ -93,10 +77,84 @@ private:
         return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
     }
 
-    QByteArray m_folder;
+    __user_cap_data_struct m_old[2]{};
+    bool m_saved = false;
+};
+
+// Gives a file or folder other permission bits while it lives, with those
+// bits enforced for root too. The mode is set before the capabilities are
+// dropped: without CAP_FOWNER only the owner may change it back.
+class RestrictedMode {
+public:
+    RestrictedMode(const QString& path, mode_t mode) : m_path(QFile::encodeName(path))
+    {
+        struct stat info {};
+        if (::stat(m_path.constData(), &info) != 0)
+            return;
+        m_oldMode = info.st_mode & 07777;
+        m_changed = ::chmod(m_path.constData(), mode) == 0;
+        m_enforced.emplace();
+    }
+    ~RestrictedMode()
+    {
+        m_enforced.reset();
+        if (m_changed)
+            ::chmod(m_path.constData(), m_oldMode);
+    }
+    RestrictedMode(const RestrictedMode&) = delete;
+    RestrictedMode& operator=(const RestrictedMode&) = delete;
+
+    const QByteArray& path() const { return m_path; }
+    bool changed() const { return m_changed; }
+
+private:
+    QByteArray m_path;
     mode_t m_oldMode = 0;
-    __user_cap_data_struct m_saved[2]{};
-    bool m_capsSaved = false;
+    bool m_changed = false;
+    std::optional<PermissionBitsEnforced> m_enforced;
+};
+
+// Makes a folder read-only. applied() tells whether it now refuses a new file.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& folder) : m_mode(folder, 0555)
+    {
+        if (!m_mode.changed())
+            return;
+        const QByteArray probe = m_mode.path() + "/.read-only-probe";
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        m_applied = fd < 0;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.constData());
+        }
+    }
+
+    bool applied() const { return m_applied; }
+
+private:
+    RestrictedMode m_mode;
+    bool m_applied = false;
+};
+
+// Makes a file unreadable (write permission only). applied() tells whether
+// opening it for reading now fails.
+class UnreadableFile {
+public:
+    explicit UnreadableFile(const QString& file) : m_mode(file, 0200)
+    {
+        if (!m_mode.changed())
+            return;
+        const int fd = ::open(m_mode.path().constData(), O_RDONLY);
+        m_applied = fd < 0;
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    bool applied() const { return m_applied; }
+
+private:
+    RestrictedMode m_mode;
     bool m_applied = false;
 };
 
