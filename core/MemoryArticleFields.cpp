@@ -2,7 +2,8 @@
 
 QString MemoryArticleFields::emptyDocument()
 {
-    return QStringLiteral("<HTML><HEAD>\r\n<TITLE></TITLE></HEAD>\r\n<BODY>\r\n<P>&nbsp;</P></BODY></HTML>");
+    return QStringLiteral(
+        "<HTML><HEAD>\r\n<TITLE></TITLE></HEAD>\r\n<BODY>\r\n<P>&nbsp;</P></BODY></HTML>");
 }
 
 void MemoryArticleFields::newDocument(ArticlePart part)

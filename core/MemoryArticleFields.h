@@ -31,7 +31,10 @@ public:
     {
         sectionCaptions[section] = caption;
     }
-    void setWrittenByMenuCaption(const QString& caption) override { writtenByMenuCaption = caption; }
+    void setWrittenByMenuCaption(const QString& caption) override
+    {
+        writtenByMenuCaption = caption;
+    }
     void showSaveOptionMarks(bool saveDocument, bool saveHTMLFilePath) override
     {
         saveDocumentMark = saveDocument;

@@ -24,9 +24,10 @@ enum class SectionIndex : int {
 };
 
 constexpr std::array<SectionIndex, 11> kAllSections = {
-    SectionIndex::Date,   SectionIndex::DateUpdated, SectionIndex::Title,  SectionIndex::SubTitle,
-    SectionIndex::WrittenBy, SectionIndex::Header,   SectionIndex::Body,   SectionIndex::Footer,
-    SectionIndex::Image1, SectionIndex::Image2,      SectionIndex::Image3,
+    SectionIndex::Date,     SectionIndex::DateUpdated, SectionIndex::Title,
+    SectionIndex::SubTitle, SectionIndex::WrittenBy,   SectionIndex::Header,
+    SectionIndex::Body,     SectionIndex::Footer,      SectionIndex::Image1,
+    SectionIndex::Image2,   SectionIndex::Image3,
 };
 
 // The section's name in a new project.

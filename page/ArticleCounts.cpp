@@ -80,8 +80,7 @@ qsizetype endOfHiddenElement(const QString& html, qsizetype at)
         const QChar after = tag.back();
         if (after != u'>' && !after.isSpace())
             continue;
-        const qsizetype close =
-            html.indexOf(QLatin1String("</") + name, at, Qt::CaseInsensitive);
+        const qsizetype close = html.indexOf(QLatin1String("</") + name, at, Qt::CaseInsensitive);
         if (close < 0)
             return html.size();
         const qsizetype end = html.indexOf(u'>', close);
@@ -159,14 +158,14 @@ Counts CountArticle(ArticleFields& fields)
 {
     using basTransformHTML::ExtractBODYSource;
     Counts counts;
-    counts.bodyCharacters = CountCharacters(ExtractBODYSource(fields.documentHTML(ArticlePart::Body)));
-    counts.articleCharacters = counts.bodyCharacters +
-                               CountCharacters(fields.text(ArticleText::Title)) +
-                               CountCharacters(fields.text(ArticleText::SubTitle)) +
-                               CountCharacters(ExtractBODYSource(fields.documentHTML(ArticlePart::Header))) +
-                               CountCharacters(ExtractBODYSource(fields.documentHTML(ArticlePart::Footer)));
-    counts.manuscriptSheets =
-        (counts.bodyCharacters + kSheetCharacters - 1) / kSheetCharacters;
+    counts.bodyCharacters =
+        CountCharacters(ExtractBODYSource(fields.documentHTML(ArticlePart::Body)));
+    counts.articleCharacters =
+        counts.bodyCharacters + CountCharacters(fields.text(ArticleText::Title)) +
+        CountCharacters(fields.text(ArticleText::SubTitle)) +
+        CountCharacters(ExtractBODYSource(fields.documentHTML(ArticlePart::Header))) +
+        CountCharacters(ExtractBODYSource(fields.documentHTML(ArticlePart::Footer)));
+    counts.manuscriptSheets = (counts.bodyCharacters + kSheetCharacters - 1) / kSheetCharacters;
     return counts;
 }
 

@@ -59,11 +59,10 @@ QString replaceParagraphBoundaries(const QString& fragment)
     const auto endOf = [](const Occurrence& o) {
         return o.position + ParagraphBreakPatterns[o.row].size();
     };
-    const bool touching =
-        std::adjacent_find(occurrences.begin(), occurrences.end(),
-                           [&](const Occurrence& a, const Occurrence& b) {
-                               return b.position < endOf(a);
-                           }) != occurrences.end();
+    const bool touching = std::adjacent_find(occurrences.begin(), occurrences.end(),
+                                             [&](const Occurrence& a, const Occurrence& b) {
+                                                 return b.position < endOf(a);
+                                             }) != occurrences.end();
     QVarLengthArray<Occurrence, 64> replaced;
     if (touching) {
         // By row, and within a row from left to right, as the replacements

@@ -16,18 +16,30 @@ constexpr int toPixels(int twips)
     return twips >= 0 ? (twips + kPerPixel / 2) / kPerPixel
                       : -((-twips + kPerPixel / 2) / kPerPixel);
 }
-constexpr int fromPixels(int pixels) { return pixels * kPerPixel; }
+constexpr int fromPixels(int pixels)
+{
+    return pixels * kPerPixel;
+}
 
 inline QRect toPixels(int left, int top, int width, int height)
 {
     return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
 }
-inline QSize toPixels(QSize twips) { return QSize(toPixels(twips.width()), toPixels(twips.height())); }
-inline QPoint toPixels(QPoint twips) { return QPoint(toPixels(twips.x()), toPixels(twips.y())); }
+inline QSize toPixels(QSize twips)
+{
+    return QSize(toPixels(twips.width()), toPixels(twips.height()));
+}
+inline QPoint toPixels(QPoint twips)
+{
+    return QPoint(toPixels(twips.x()), toPixels(twips.y()));
+}
 inline QSize fromPixels(QSize pixels)
 {
     return QSize(fromPixels(pixels.width()), fromPixels(pixels.height()));
 }
-inline QPoint fromPixels(QPoint pixels) { return QPoint(fromPixels(pixels.x()), fromPixels(pixels.y())); }
+inline QPoint fromPixels(QPoint pixels)
+{
+    return QPoint(fromPixels(pixels.x()), fromPixels(pixels.y()));
+}
 
 } // namespace Twips

@@ -1,5 +1,5 @@
-#include "platform/editor/WebEngineStartup.h"
 #include "platform/editor/RichTextEditor.h"
+#include "platform/editor/WebEngineStartup.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -11,8 +11,8 @@
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
-#include "platform/editor/WebEngineStartup.h"
 #include "platform/editor/RichTextEditor.h"
+#include "platform/editor/WebEngineStartup.h"
 #include "ui/frmMain/RecoveryCopyKeeper.h"
 #include "ui/frmMain/frmMain.h"
 

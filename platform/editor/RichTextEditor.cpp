@@ -288,11 +288,10 @@ struct RichTextEditor::Private {
         const QString script = QStringLiteral("window.folvaneEditor.load(") +
                                QString::number(expected) + u',' +
                                DocumentText::javaScriptLiteral(pendingHtml) + u')';
-        page->runJavaScript(script, kRuntimeWorld,
-                            [this, expected, guard](const QVariant& answer) {
-                                if (!guard.expired())
-                                    onLoadAnswer(expected, answer);
-                            });
+        page->runJavaScript(script, kRuntimeWorld, [this, expected, guard](const QVariant& answer) {
+            if (!guard.expired())
+                onLoadAnswer(expected, answer);
+        });
         // The loaded document is written out by a script of its own, asked
         // for at once (it mostly runs before the engine lays the document
         // out): the load returns as soon as the document is in place, and a

@@ -14,9 +14,9 @@ TEST(NumberValue, ReadsTheLeadingNumber)
     const struct {
         const char* text;
         double value;
-    } cases[] = {{" 1", 1},   {" 1 ", 1},  {"2px", 2},   {"", 0},     {"abc", 0},  {"1.9", 1.9},
-                 {"-0.5", -0.5}, {"  -3", -3}, {"+7", 7},  {"1.2.3", 1.2}, {".5", 0.5}, {"-", 0},
-                 {"1e5", 1},  {"0", 0}};
+    } cases[] = {{" 1", 1},    {" 1 ", 1},     {"2px", 2},   {"", 0},   {"abc", 0},
+                 {"1.9", 1.9}, {"-0.5", -0.5}, {"  -3", -3}, {"+7", 7}, {"1.2.3", 1.2},
+                 {".5", 0.5},  {"-", 0},       {"1e5", 1},   {"0", 0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(NumberValue(QString::fromUtf8(c.text)), c.value) << c.text;
 }

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"comment", QStringLiteral("<!-- メモ -->a"), 1},
         CountCase{"style_and_script_contents",
                   QStringLiteral("<STYLE>p { color: red }</STYLE>x<script>var y;</script>"), 1},
-        CountCase{"picture_tag", QStringLiteral("<IMG BORDER=\"0\" SRC=\"a.gif\" ALT=\"ロゴ\">"), 0},
+        CountCase{"picture_tag", QStringLiteral("<IMG BORDER=\"0\" SRC=\"a.gif\" ALT=\"ロゴ\">"),
+                  0},
         CountCase{"encoded_emoji_with_modifier", QStringLiteral("&#128077;&#127997;"), 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -79,14 +80,14 @@ TEST(ArticleCounts, BodyArticleAndSheets)
     EXPECT_EQ(counts.articleCharacters, 1 + 3 + 4);
     EXPECT_EQ(counts.manuscriptSheets, 0);
 
-    counts = countsWithBody(QStringLiteral("<P>") + QString(200, u'あ') +
-                            QStringLiteral("</P>\r\n<P>") + QString(200, u'い') +
-                            QStringLiteral("</P>"));
+    counts =
+        countsWithBody(QStringLiteral("<P>") + QString(200, u'あ') + QStringLiteral("</P>\r\n<P>") +
+                       QString(200, u'い') + QStringLiteral("</P>"));
     EXPECT_EQ(counts.bodyCharacters, 400);
     EXPECT_EQ(counts.manuscriptSheets, 1);
 
-    counts = countsWithBody(QStringLiteral("<P>") + QString(400, u'あ') +
-                            QStringLiteral("　う</P>"));
+    counts =
+        countsWithBody(QStringLiteral("<P>") + QString(400, u'あ') + QStringLiteral("　う</P>"));
     EXPECT_EQ(counts.bodyCharacters, 401);
     EXPECT_EQ(counts.articleCharacters, 401 + 8);
     EXPECT_EQ(counts.manuscriptSheets, 2);

@@ -99,9 +99,10 @@ TEST(basTransformHTML, ParagraphBoundariesComeOutAsIfEachRowWereReplacedInTurn)
         return fragment;
     };
     const QString pieces[] = {
-        QStringLiteral("<p>"), QStringLiteral("</p>"), QStringLiteral("<P>"), QStringLiteral("</P>"),
-        QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("<"),   QStringLiteral("/"),
-        QStringLiteral("p>"),  QStringLiteral("P>"),   QStringLiteral("x"),   QStringLiteral("本"),
+        QStringLiteral("<p>"),  QStringLiteral("</p>"), QStringLiteral("<P>"),
+        QStringLiteral("</P>"), QStringLiteral("\r\n"), QStringLiteral("\r"),
+        QStringLiteral("<"),    QStringLiteral("/"),    QStringLiteral("p>"),
+        QStringLiteral("P>"),   QStringLiteral("x"),    QStringLiteral("本"),
     };
     std::mt19937 random(20240517);
     std::uniform_int_distribution<int> piece(0, int(std::size(pieces)) - 1);
@@ -125,8 +126,9 @@ TEST(basTransformHTML, ParagraphBoundariesComeOutAsIfEachRowWereReplacedInTurn)
     QString blankLines;
     for (int i = 0; i < 20000; ++i)
         blankLines += i % 3 == 0 ? QStringLiteral("<P>x</P>\r\n") : QStringLiteral("<P></P>\r\n");
-    ASSERT_EQ(ExtractBODYSource(QStringLiteral("<BODY>>") + blankLines + QStringLiteral("</P></BODY>")),
-              rowByRow(blankLines));
+    ASSERT_EQ(
+        ExtractBODYSource(QStringLiteral("<BODY>>") + blankLines + QStringLiteral("</P></BODY>")),
+        rowByRow(blankLines));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Try the rich-text editor by hand: type, format, link, find, undo, copy, and
 // look at the serialised document and the clipboard's plain text.
-#include "platform/editor/WebEngineStartup.h"
 #include "platform/editor/RichTextEditor.h"
+#include "platform/editor/WebEngineStartup.h"
 
 #include <QApplication>
 #include <QClipboard>
