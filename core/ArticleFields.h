@@ -1,43 +1,22 @@
 #pragma once
 
+#include "ArticleView.h"
 #include "basVariables.h"
 
 #include <QString>
 
-// The article's single-line fields.
-enum class ArticleText {
-    Date,        // txtDate
-    DateUpdated, // txtDateUpdated
-    Title,       // txtTitle
-    SubTitle,    // txtSubTitle
-    WrittenBy,   // the edit text of cmbWrittenBy
-};
-
-// The three rich-text parts.
-enum class ArticlePart { Header, Body, Footer };
-
-// The four text fields of a picture slot.
-enum class ImageField { Src, AltText, Border, Link };
-
 // How core, page and export code reach the article and the few window parts
 // they show the project in. The main window implements it with its widgets;
 // MemoryArticleFields serves the batch builder and the tests.
-class ArticleFields {
+class ArticleFields : public ArticleView {
 public:
-    virtual ~ArticleFields() = default;
-
-    virtual QString text(ArticleText field) const = 0;
     virtual void setText(ArticleText field, const QString& value) = 0;
     virtual void clearAuthorList() = 0;
     virtual void addAuthor(const QString& name) = 0;
 
-    // The whole document HTML of the part's editor.
-    virtual QString documentHTML(ArticlePart part) = 0;
     virtual void setDocumentHTML(ArticlePart part, const QString& html) = 0;
     virtual void newDocument(ArticlePart part) = 0;
 
-    // Picture slots are numbered 1 to 3.
-    virtual QString imageField(int slot, ImageField field) const = 0;
     virtual void setImageField(int slot, ImageField field, const QString& value) = 0;
     // Shows the picture loaded from the file in the slot's panel; an empty
     // path (or a file that cannot be loaded) shows none.

@@ -15,7 +15,7 @@ public:
     void clearAuthorList() override { authorList.clear(); }
     void addAuthor(const QString& name) override { authorList << name; }
 
-    QString documentHTML(ArticlePart part) override { return documents.value(part); }
+    QString documentHTML(ArticlePart part) const override { return documents.value(part); }
     void setDocumentHTML(ArticlePart part, const QString& html) override { documents[part] = html; }
     void newDocument(ArticlePart part) override;
 

@@ -486,7 +486,7 @@ void frmMain::addAuthor(const QString& name)
     m_cmbWrittenBy->addEntry(name);
 }
 
-QString frmMain::documentHTML(ArticlePart part)
+QString frmMain::documentHTML(ArticlePart part) const
 {
     return editor(int(part) + 1)->DocumentHTML();
 }

@@ -158,7 +158,7 @@ public:
     void setText(ArticleText field, const QString& value) override;
     void clearAuthorList() override;
     void addAuthor(const QString& name) override;
-    QString documentHTML(ArticlePart part) override;
+    QString documentHTML(ArticlePart part) const override;
     void setDocumentHTML(ArticlePart part, const QString& html) override;
     void newDocument(ArticlePart part) override;
     QString imageField(int slot, ImageField field) const override;

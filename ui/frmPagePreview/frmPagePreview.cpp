@@ -140,7 +140,7 @@ public:
     }
 
     QString text(ArticleText field) const override { return m_fields.text(field); }
-    QString documentHTML(ArticlePart part) override { return m_documents.at(std::size_t(part)); }
+    QString documentHTML(ArticlePart part) const override { return m_documents.at(std::size_t(part)); }
     QString imageField(int slot, ImageField field) const override
     {
         return m_fields.imageField(slot, field);
