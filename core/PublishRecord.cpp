@@ -83,7 +83,7 @@ bool PublishRecord::save(const QString& path, QString* error) const
             {kServerSize, it->serverSize},
         };
         if (it->serverTime.isValid())
-            entry.insert(kServerTime, it->serverTime.toUTC().toString(Qt::ISODate));
+            entry.insert(kServerTime, it->serverTime.toUTC().toString(Qt::ISODateWithMs));
         files.insert(it.key(), entry);
     }
     const QString folder = QFileInfo(path).absolutePath();
