@@ -80,13 +80,27 @@ std::optional<RemoteEndpoint::Protocol> ProtocolFromName(const QString& name)
     return std::nullopt;
 }
 
-QString DefaultFolder()
+namespace {
+
+QString configFolder()
 {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     // Only an absolute path counts, as the base directory rules ask.
     if (!QDir::isAbsolutePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/folvane/sites");
+    return config + QStringLiteral("/folvane");
+}
+
+} // namespace
+
+QString DefaultFolder()
+{
+    return configFolder() + QStringLiteral("/sites");
+}
+
+QString TrustFolder()
+{
+    return configFolder() + QStringLiteral("/trust");
 }
 
 QString NameProblem(const QString& name)

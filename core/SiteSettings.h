@@ -33,6 +33,10 @@ std::optional<RemoteEndpoint::Protocol> ProtocolFromName(const QString& name);
 // $XDG_CONFIG_HOME/folvane/sites, by default ~/.config/folvane/sites.
 QString DefaultFolder();
 
+// Where the program keeps the servers it trusts: its own known-hosts file
+// and pinned certificates. $XDG_CONFIG_HOME/folvane/trust by default.
+QString TrustFolder();
+
 // Why a name cannot name a site file; empty when it can.
 QString NameProblem(const QString& name);
 

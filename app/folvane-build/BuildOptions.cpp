@@ -5,6 +5,7 @@ namespace {
 const QString kTemplateOption = QStringLiteral("--template");
 const QString kOutOption = QStringLiteral("--out");
 const QString kJobsOption = QStringLiteral("--jobs");
+const QString kSiteOption = QStringLiteral("--site");
 
 ParsedCommandLine usageError(const QString& message)
 {
@@ -52,11 +53,28 @@ ParsedCommandLine ParseBuildCommandLine(const QStringList& arguments)
             options.strict = true;
             continue;
         }
+        if (argument == QLatin1String("--publish")) {
+            options.publish = true;
+            continue;
+        }
+        if (argument == QLatin1String("--dry-run")) {
+            options.dryRun = true;
+            continue;
+        }
+        if (argument == QLatin1String("--accept-new-host")) {
+            options.acceptNewHost = true;
+            continue;
+        }
+        if (argument == QLatin1String("--password-stdin")) {
+            options.passwordStdin = true;
+            continue;
+        }
 
         // The options with a value: "--name value" or "--name=value".
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString name = equals < 0 ? argument : argument.left(equals);
-        if (name != kTemplateOption && name != kOutOption && name != kJobsOption)
+        if (name != kTemplateOption && name != kOutOption && name != kJobsOption &&
+            name != kSiteOption)
             return usageError(QStringLiteral("不明なオプションです: ") + argument);
         QString value;
         if (equals >= 0) {
@@ -73,6 +91,8 @@ ParsedCommandLine ParseBuildCommandLine(const QStringList& arguments)
             options.templatePath = value;
         } else if (name == kOutOption) {
             options.outPath = value;
+        } else if (name == kSiteOption) {
+            options.site = value;
         } else {
             bool isNumber = false;
             options.jobs = value.toInt(&isNumber);
@@ -84,6 +104,26 @@ ParsedCommandLine ParseBuildCommandLine(const QStringList& arguments)
 
     if (options.projects.isEmpty())
         return usageError(QStringLiteral("プロジェクトファイルが指定されていません。"));
+    if (!options.publish) {
+        for (const auto& [given, option] :
+             {std::pair{options.dryRun, QStringLiteral("--dry-run")},
+              std::pair{!options.site.isEmpty(), kSiteOption},
+              std::pair{options.acceptNewHost, QStringLiteral("--accept-new-host")},
+              std::pair{options.passwordStdin, QStringLiteral("--password-stdin")}}) {
+            if (given)
+                return usageError(option + QStringLiteral(" は --publish と一緒に指定します。"));
+        }
+    } else {
+        for (const auto& [given, option] :
+             {std::pair{options.check, QStringLiteral("--check")},
+              std::pair{!options.templatePath.isEmpty(), kTemplateOption},
+              std::pair{!options.outPath.isEmpty(), kOutOption},
+              std::pair{options.jobs > 0, kJobsOption}}) {
+            if (given)
+                return usageError(QStringLiteral("--publish と ") + option +
+                                  QStringLiteral(" は同時に指定できません。"));
+        }
+    }
     if (options.strict && !options.check)
         return usageError(QStringLiteral("--strict は --check と一緒に指定します。"));
     if (options.check && !options.outPath.isEmpty())
@@ -99,6 +139,8 @@ QString BuildHelpText()
     return QStringLiteral(
         "使い方: folvane-build [オプション] プロジェクト.fvp...\n"
         "        folvane-build --check [--strict] [--template ファイル] プロジェクト.fvp...\n"
+        "        folvane-build --publish [--dry-run] [--site 名前] [--accept-new-host]\n"
+        "                      [--password-stdin] プロジェクト.fvp|ページ...\n"
         "\n"
         "プロジェクトファイルに保存された記事とHTMLテンプレートから、HTMLページを作り直します。\n"
         "テンプレートを変更した後で、サイトの記事ページをまとめて作成し直すのに使います。\n"
@@ -116,6 +158,11 @@ QString BuildHelpText()
         "  --quiet              作成したページと最後の集計を表示しない（失敗は表示する）\n"
         "  --check              ページを作らずに、各プロジェクトのテンプレートを確認する\n"
         "  --strict             --check で、警告も失敗として数える\n"
+        "  --publish            ページと、ページが使うファイルを公開先のサーバーに送る\n"
+        "  --dry-run            --publish で、送る予定を表示するだけで何も変更しない\n"
+        "  --site 名前          --publish で、ページを含む公開先の代わりにこの公開先を使う\n"
+        "  --accept-new-host    --publish で、初めて接続するサーバーの鍵を信頼して保存する\n"
+        "  --password-stdin     --publish で、パスワードを標準入力の一行目から読む\n"
         "  --help               この説明を表示する\n"
         "  --version            バージョンを表示する\n"
         "\n"
@@ -134,16 +181,31 @@ QString BuildHelpText()
         "warning はページは作れるが意図と違うかもしれない問題です。\n"
         "テンプレートを共有するプロジェクトの問題は一度だけ表示します。\n"
         "\n"
+        "--publish は、各ページ（プロジェクトファイルならそのHTML出力先）と、ページが参照する\n"
+        "画像・スタイルシート・スクリプトなどを、ページを含む公開先（「公開先の設定…」で\n"
+        "作る $XDG_CONFIG_HOME/folvane/sites/ の設定）のサーバーに送ります。送る前に、\n"
+        "見つからないファイルや公開先のフォルダーの外のファイルを確認し（error があれば\n"
+        "何も送りません）、各ファイルを 新規 / 変更 / 同じ / サーバー側で変更あり に分けて\n"
+        "表示します。同じ ファイルは送りません。サーバー側で変更あり のファイルは上書き\n"
+        "しません（上書きするときは Folvane の「サーバーに公開」で選びます）。ファイルは\n"
+        "一時的な名前で送ってから本来の名前に変えるので、途中で止まってもサーバーのページが\n"
+        "壊れることはありません。パスワードはデスクトップのパスワード保管庫か\n"
+        "--password-stdin から読み、コマンドラインからは読みません。標準入力が端末でない\n"
+        "ときは何も尋ねません。\n"
+        "\n"
         "終了コード:\n"
-        "  0  すべてのページを作成した（--check: error のあるプロジェクトはない）\n"
+        "  0  すべてのページを作成した（--check: error のあるプロジェクトはない。\n"
+        "     --publish: 送る予定のファイルをすべて送った）\n"
         "  1  作成できなかったプロジェクトがある（--check: error のあるプロジェクトがある。\n"
-        "     --strict では warning も数える）\n"
+        "     --strict では warning も数える。\n"
+        "     --publish: 確認で error が見つかったか、送れなかったファイルがある）\n"
         "  2  コマンドラインの誤り\n"
         "\n"
         "例:\n"
         "  folvane-build ~/site/*.fvp\n"
         "  folvane-build --template ~/site/new.html --out /tmp/check.html ~/site/news.fvp\n"
-        "  folvane-build --check --template ~/site/new.html ~/site/*.fvp\n");
+        "  folvane-build --check --template ~/site/new.html ~/site/*.fvp\n"
+        "  folvane-build --publish --dry-run ~/site/news.fvp\n");
 }
 
 QString BuildVersionText()

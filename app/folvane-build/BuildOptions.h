@@ -6,6 +6,8 @@
 // The command line of folvane-build:
 //   folvane-build [--template FILE] [--out FILE] [--jobs N] [--quiet] PROJECT.fvp...
 //   folvane-build --check [--strict] [--template FILE] [--quiet] PROJECT.fvp...
+//   folvane-build --publish [--dry-run] [--site NAME] [--accept-new-host]
+//                 [--password-stdin] PROJECT.fvp|PAGE...
 struct BuildOptions {
     QString templatePath; // replaces each project's template when not empty
     QString outPath;      // replaces the project's page path (one project only)
@@ -13,7 +15,12 @@ struct BuildOptions {
     bool quiet = false;   // no line per page and no summary; failures still show
     bool check = false;   // check the templates instead of building pages
     bool strict = false;  // with check: warnings fail the check too
-    QStringList projects;
+    bool publish = false; // send the pages and their files to their sites
+    bool dryRun = false;  // with publish: show the plan, change nothing
+    QString site;         // with publish: the site to use instead of the one holding each page
+    bool acceptNewHost = false; // with publish: trust a server seen for the first time
+    bool passwordStdin = false; // with publish: read the password from standard input
+    QStringList projects;       // with publish: project files or pages
 };
 
 struct ParsedCommandLine {

@@ -3,6 +3,7 @@
 #include "BuildOptions.h"
 #include "BuildRun.h"
 #include "CheckRun.h"
+#include "PublishRun.h"
 
 #include <QCoreApplication>
 
@@ -32,6 +33,8 @@ int main(int argc, char** argv)
     case ParsedCommandLine::Action::Build:
         break;
     }
+    if (parsed.options.publish)
+        return RunPublish(parsed.options, stdout, stderr, PublishServices::Desktop());
     if (parsed.options.check)
         return RunCheck(parsed.options, stdout, stderr);
     return RunBuild(parsed.options, stdout, stderr);

@@ -30,6 +30,29 @@ TEST(ParseBuildCommandLine, ReadsEveryOptionInBothForms)
     EXPECT_EQ(check.options.templatePath, QStringLiteral("t.html"));
 }
 
+TEST(ParseBuildCommandLine, ReadsThePublishOptions)
+{
+    const ParsedCommandLine parsed = ParseBuildCommandLine(
+        {QStringLiteral("--publish"), QStringLiteral("--dry-run"), QStringLiteral("--site"),
+         QStringLiteral("日記"), QStringLiteral("--accept-new-host"),
+         QStringLiteral("--password-stdin"), QStringLiteral("a.fvp"), QStringLiteral("b.html")});
+    ASSERT_EQ(parsed.action, Action::Build) << parsed.error.toStdString();
+    EXPECT_TRUE(parsed.options.publish);
+    EXPECT_TRUE(parsed.options.dryRun);
+    EXPECT_EQ(parsed.options.site, QStringLiteral("日記"));
+    EXPECT_TRUE(parsed.options.acceptNewHost);
+    EXPECT_TRUE(parsed.options.passwordStdin);
+    EXPECT_EQ(parsed.options.projects, (QStringList{"a.fvp", "b.html"}));
+
+    const ParsedCommandLine plain = ParseBuildCommandLine(
+        {QStringLiteral("--publish"), QStringLiteral("--site=s"), QStringLiteral("a.html")});
+    ASSERT_EQ(plain.action, Action::Build);
+    EXPECT_FALSE(plain.options.dryRun);
+    EXPECT_FALSE(plain.options.acceptNewHost);
+    EXPECT_FALSE(plain.options.passwordStdin);
+    EXPECT_EQ(plain.options.site, QStringLiteral("s"));
+}
+
 TEST(ParseBuildCommandLine, DefaultsAndProjectsInOrder)
 {
     const ParsedCommandLine parsed =
@@ -54,7 +77,8 @@ TEST(ParseBuildCommandLine, HelpAndVersionWinOverEverythingElse)
     EXPECT_EQ(BuildVersionText(), QStringLiteral("folvane-build 1.22\n"));
     // The help names every option.
     for (const char* option :
-         {"--template", "--out", "--jobs", "--quiet", "--check", "--strict", "--help", "--version"})
+         {"--template", "--out", "--jobs", "--quiet", "--check", "--strict", "--publish",
+          "--dry-run", "--site", "--accept-new-host", "--password-stdin", "--help", "--version"})
         EXPECT_TRUE(BuildHelpText().contains(QLatin1String(option))) << option;
 }
 
@@ -94,7 +118,20 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"check_with_out",
                   {"--check", "--out=p.html", "a.fvp"},
                   QStringLiteral("--check と --out")},
-        UsageCase{"strict_without_check", {"--strict", "a.fvp"}, QStringLiteral("--strict")}),
+        UsageCase{"strict_without_check", {"--strict", "a.fvp"}, QStringLiteral("--strict")},
+        UsageCase{"dry_run_without_publish", {"--dry-run", "a.fvp"}, QStringLiteral("--dry-run")},
+        UsageCase{"site_without_publish", {"--site=s", "a.fvp"}, QStringLiteral("--site")},
+        UsageCase{"password_stdin_without_publish",
+                  {"--password-stdin", "a.fvp"},
+                  QStringLiteral("--password-stdin")},
+        UsageCase{
+            "publish_with_check", {"--publish", "--check", "a.fvp"}, QStringLiteral("--check")},
+        UsageCase{
+            "publish_with_out", {"--publish", "--out=x.html", "a.fvp"}, QStringLiteral("--out")},
+        UsageCase{"publish_without_pages",
+                  {"--publish", "--dry-run"},
+                  QStringLiteral("指定されていません")},
+        UsageCase{"site_without_name", {"--publish", "a.fvp", "--site"}, QStringLiteral("--site")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

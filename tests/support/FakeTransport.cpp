@@ -22,14 +22,28 @@ bool FakeTransport::operation(const QString& entry)
     return true;
 }
 
-bool FakeTransport::open(TransportPrompts&)
+bool FakeTransport::open(TransportPrompts& prompts)
 {
     ++openCount;
     if (openFailure) {
         m_error = *openFailure;
         return false;
     }
-    return true;
+    if (newServer && !prompts.acceptNewServer(*newServer))
+        return fail(TransportError::Kind::HostKeyUnknown,
+                    QStringLiteral("サーバーを信頼しなかったので接続しません。"));
+    if (password.isEmpty())
+        return true;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const std::optional<QString> given = prompts.secret(SecretKind::Password, attempt);
+        if (!given)
+            break;
+        if (*given == password) {
+            prompts.secretAccepted(SecretKind::Password, *given);
+            return true;
+        }
+    }
+    return fail(TransportError::Kind::Authentication, QStringLiteral("認証に失敗しました。"));
 }
 
 std::optional<RemoteFileInfo> FakeTransport::stat(const QString& path)

@@ -31,6 +31,11 @@ public:
     qint64 cancelAtByte = -1;
     // open() fails with this error when set.
     std::optional<TransportError> openFailure;
+    // open() shows this identity as a server never seen before, and fails
+    // with HostKeyUnknown unless the prompts accept it.
+    std::optional<ServerIdentity> newServer;
+    // open() asks for a password (three attempts) until it gets this one.
+    QString password;
 
     QStringList log;
     int openCount = 0;
