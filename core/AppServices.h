@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PublishingSetup.h"
+
 #include <QString>
 
 class FileDialogs;
@@ -21,4 +23,6 @@ struct AppServices {
     QString userFilesFolder;
     // Where the recovery copies of unsaved work live; empty keeps none.
     QString recoveryFolder = {};
+    // How pages are published; without a transport factory nothing is sent.
+    PublishingSetup publishing = {};
 };

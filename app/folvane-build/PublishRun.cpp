@@ -200,8 +200,9 @@ bool publishSite(const Site& site, const QStringList& pages, const BuildOptions&
                                       "ネットワーク上で誰でも読める状態で送られます。"));
 
     std::unique_ptr<RemoteTransport> transport =
-        services.makeTransport ? services.makeTransport(site.endpoint(), services.trustFolder)
-                               : nullptr;
+        services.setup.makeTransport
+            ? services.setup.makeTransport(site.endpoint(), services.setup.trustFolder)
+            : nullptr;
     if (!transport) {
         printLine(err, QStringLiteral("folvane-build: %1: このプログラムには %2 で送る機能が"
                                       "組み込まれていません。")
@@ -209,7 +210,7 @@ bool publishSite(const Site& site, const QStringList& pages, const BuildOptions&
         return false;
     }
     std::unique_ptr<SecretStore> store =
-        services.makeSecretStore ? services.makeSecretStore() : nullptr;
+        services.setup.makeSecretStore ? services.setup.makeSecretStore() : nullptr;
     CommandLinePrompts prompts(options, services, store.get(), site, err);
     const auto failed = [&](const QString& reason) {
         printLine(err, QStringLiteral("folvane-build: %1: %2").arg(site.name, reason));
@@ -224,7 +225,7 @@ bool publishSite(const Site& site, const QStringList& pages, const BuildOptions&
         return false;
     }
 
-    const QString recordPath = PublishRecord::FileOf(services.recordFolder, site.name);
+    const QString recordPath = PublishRecord::FileOf(services.setup.recordFolder, site.name);
     QString error;
     std::optional<PublishRecord> record = PublishRecord::Load(recordPath, &error);
     if (!record)
@@ -296,11 +297,7 @@ bool publishSite(const Site& site, const QStringList& pages, const BuildOptions&
 PublishServices PublishServices::Desktop()
 {
     PublishServices services;
-    services.makeTransport = makeRemoteTransport;
-    services.makeSecretStore = makeDesktopSecretStore;
-    services.sitesFolder = SiteSettings::DefaultFolder();
-    services.recordFolder = PublishRecord::DefaultFolder();
-    services.trustFolder = SiteSettings::TrustFolder();
+    services.setup = PublishingSetup::Desktop();
     services.in = stdin;
     services.inIsTerminal = isatty(fileno(stdin)) == 1;
     services.outIsTerminal = isatty(fileno(stdout)) == 1;
@@ -310,7 +307,7 @@ PublishServices PublishServices::Desktop()
 int RunPublish(const BuildOptions& options, std::FILE* out, std::FILE* err,
                const PublishServices& services)
 {
-    const SiteSettings::SiteStore sites(services.sitesFolder);
+    const SiteSettings::SiteStore sites(services.setup.sitesFolder);
     bool failed = false;
     std::optional<Site> chosen;
     if (!options.site.isEmpty()) {

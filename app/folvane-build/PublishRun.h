@@ -2,23 +2,16 @@
 
 #include "BuildOptions.h"
 
+#include "core/PublishingSetup.h"
 #include "core/SiteSettings.h"
-#include "platform/publish/RemoteTransport.h"
-#include "platform/publish/SecretStore.h"
 
 #include <cstdio>
 #include <functional>
 #include <memory>
 
-// Where --publish finds its sites, record, trust and secrets, and its
-// terminal. The program uses the real ones; tests put in fakes.
+// What --publish works with: the publishing setup and the terminal.
 struct PublishServices {
-    std::function<std::unique_ptr<RemoteTransport>(const RemoteEndpoint&, const QString&)>
-        makeTransport;
-    std::function<std::unique_ptr<SecretStore>()> makeSecretStore;
-    QString sitesFolder;
-    QString recordFolder;
-    QString trustFolder;
+    PublishingSetup setup;
     std::FILE* in = stdin;
     bool inIsTerminal = false;  // questions are asked only on a terminal
     bool outIsTerminal = false; // progress by bytes only on a terminal

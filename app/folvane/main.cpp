@@ -108,7 +108,8 @@ int main(int argc, char** argv)
                          settings,
                          QCoreApplication::applicationDirPath(),
                          userFilesFolder(),
-                         RecoveryCopies::DefaultFolder()};
+                         RecoveryCopies::DefaultFolder(),
+                         PublishingSetup::Desktop()};
     basVariables vars;
 
     // The splash goes up first; the window and its editors are built while

@@ -108,7 +108,7 @@ protected:
         options.projects = arguments;
 
         PublishServices services;
-        services.makeTransport = [this](const RemoteEndpoint& endpoint, const QString& trust) {
+        services.setup.makeTransport = [this](const RemoteEndpoint& endpoint, const QString& trust) {
             EXPECT_EQ(endpoint.host, m_site.host);
             EXPECT_EQ(trust, m_dir.path(QStringLiteral("trust")));
             auto fake = std::make_unique<FakeTransport>(server());
@@ -118,14 +118,14 @@ protected:
             ++transportsMade;
             return fake;
         };
-        services.makeSecretStore = [this] {
+        services.setup.makeSecretStore = [this] {
             auto store = std::make_unique<FakeSecretStore>();
             store->secrets = storedSecrets;
             return store;
         };
-        services.sitesFolder = m_dir.path(QStringLiteral("sites"));
-        services.recordFolder = records();
-        services.trustFolder = m_dir.path(QStringLiteral("trust"));
+        services.setup.sitesFolder = m_dir.path(QStringLiteral("sites"));
+        services.setup.recordFolder = records();
+        services.setup.trustFolder = m_dir.path(QStringLiteral("trust"));
         Stream in(input);
         services.in = in.get();
         services.inIsTerminal = terminal;
@@ -338,11 +338,11 @@ TEST_F(PublishRunTest, WarnsOfPlainFtpAndSaysWhenNoTransportIsBuiltIn)
     options.publish = true;
     options.projects = {m_page};
     PublishServices services;
-    services.makeTransport = [](const RemoteEndpoint&, const QString&) {
+    services.setup.makeTransport = [](const RemoteEndpoint&, const QString&) {
         return std::unique_ptr<RemoteTransport>();
     };
-    services.sitesFolder = m_dir.path(QStringLiteral("sites"));
-    services.recordFolder = records();
+    services.setup.sitesFolder = m_dir.path(QStringLiteral("sites"));
+    services.setup.recordFolder = records();
     Stream out;
     Stream err;
     EXPECT_EQ(RunPublish(options, out.get(), err.get(), services), 1);
