@@ -103,6 +103,18 @@ QString TrustFolder()
     return configFolder() + QStringLiteral("/trust");
 }
 
+QString PlainFtpWarning()
+{
+    return QStringLiteral("FTP は暗号化されません。パスワードとファイルは、ネットワーク上で"
+                          "誰でも読める状態で送られます。");
+}
+
+QString NoTransportMessage(RemoteEndpoint::Protocol protocol)
+{
+    return QStringLiteral("このプログラムには %1 で接続する機能が組み込まれていません。")
+        .arg(ProtocolName(protocol));
+}
+
 QString NameProblem(const QString& name)
 {
     if (name.trimmed().isEmpty())

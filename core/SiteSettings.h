@@ -37,6 +37,11 @@ QString DefaultFolder();
 // and pinned certificates. $XDG_CONFIG_HOME/folvane/trust by default.
 QString TrustFolder();
 
+// The warning shown each time before a plain FTP connection.
+QString PlainFtpWarning();
+// Why nothing can be sent when the program has no transport for a protocol.
+QString NoTransportMessage(RemoteEndpoint::Protocol protocol);
+
 // Why a name cannot name a site file; empty when it can.
 QString NameProblem(const QString& name);
 

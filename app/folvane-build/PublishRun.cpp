@@ -196,17 +196,15 @@ bool publishSite(const Site& site, const QStringList& pages, const BuildOptions&
         return false;
     }
     if (site.protocol == RemoteEndpoint::Protocol::Ftp)
-        printLine(err, QStringLiteral("警告: FTP は暗号化されません。パスワードとファイルは、"
-                                      "ネットワーク上で誰でも読める状態で送られます。"));
+        printLine(err, QStringLiteral("警告: ") + SiteSettings::PlainFtpWarning());
 
     std::unique_ptr<RemoteTransport> transport =
         services.setup.makeTransport
             ? services.setup.makeTransport(site.endpoint(), services.setup.trustFolder)
             : nullptr;
     if (!transport) {
-        printLine(err, QStringLiteral("folvane-build: %1: このプログラムには %2 で送る機能が"
-                                      "組み込まれていません。")
-                           .arg(site.name, SiteSettings::ProtocolName(site.protocol)));
+        printLine(err, QStringLiteral("folvane-build: %1: %2")
+                           .arg(site.name, SiteSettings::NoTransportMessage(site.protocol)));
         return false;
     }
     std::unique_ptr<SecretStore> store =

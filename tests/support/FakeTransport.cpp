@@ -110,6 +110,8 @@ bool FakeTransport::upload(const QString& localFile, const QString& remotePath,
         out.flush();
         if (progress)
             progress(sent);
+        if (onBytes)
+            onBytes(m_bytes);
         if (m_bytes == dieAtByte) {
             m_dead = true;
             return fail(TransportError::Kind::Connection, QStringLiteral("接続が切れました。"));

@@ -29,6 +29,9 @@ public:
     // counted over all uploads (the bytes before stay in the file).
     qint64 dieAtByte = -1;
     qint64 cancelAtByte = -1;
+    // Called on the transport's thread after each piece an upload writes,
+    // with the bytes written by all uploads so far.
+    std::function<void(qint64 bytes)> onBytes;
     // open() fails with this error when set.
     std::optional<TransportError> openFailure;
     // open() shows this identity as a server never seen before, and fails

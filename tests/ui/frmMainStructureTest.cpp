@@ -85,6 +85,9 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithCaptionAndShortcut)
         QStringLiteral("    mnuClearRecentProjects|履歴のクリア|"),
         QStringLiteral("  -"),
         QStringLiteral("  mnuEnd|終了|"),
+        QStringLiteral("  -"),
+        QStringLiteral("  mnuSiteSettings|公開先の設定…|"),
+        QStringLiteral("  mnuPublish|サーバーに公開|"),
         QStringLiteral("mnuEdit>編集(&E)"),
         QStringLiteral("  mnuCopy|コピー|"),
         QStringLiteral("  mnuCut|切り取り|"),
@@ -138,6 +141,9 @@ TEST_F(MainWindowTest, OnlyTheEndCommandWorksUntilItsCommandFileInstallsAHandler
     // The commands whose command files are in.
     const std::set<MainCommand> installed = {
         C::mnuEnd,
+        // Publishing
+        C::mnuSiteSettings,
+        C::mnuPublish,
         // Editing
         C::mnuCopy,
         C::mnuCut,

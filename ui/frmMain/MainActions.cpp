@@ -22,6 +22,8 @@ constexpr std::array<MainCommandInfo, kMainCommandCount> kCommands = {{
     {MainCommand::mnuClearRecentProjects, "mnuClearRecentProjects", "履歴のクリア", "", false,
      false},
     {MainCommand::mnuEnd, "mnuEnd", "終了", "", false, false},
+    {MainCommand::mnuSiteSettings, "mnuSiteSettings", "公開先の設定…", "", false, false},
+    {MainCommand::mnuPublish, "mnuPublish", "サーバーに公開", "", false, false},
     {MainCommand::mnuCopy, "mnuCopy", "コピー", "", false, false},
     {MainCommand::mnuCut, "mnuCut", "切り取り", "", false, false},
     {MainCommand::mnuPaste, "mnuPaste", "貼り付け", "", false, false},

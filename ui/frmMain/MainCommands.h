@@ -24,6 +24,8 @@ enum class MainCommand : int {
     mnuRecentProject3,
     mnuClearRecentProjects,
     mnuEnd,
+    mnuSiteSettings,
+    mnuPublish,
     // Edit, with the HTML editor submenu
     mnuCopy,
     mnuCut,

@@ -292,6 +292,7 @@ void frmMain::installCommandHandlers()
     installToolCommands();
     installHelpCommands();
     installTemplateCheckCommands();
+    installPublishCommands();
     installPagePreviewCommands();
 }
 

@@ -6,6 +6,7 @@
 #include "core/ArticleFields.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,8 @@ class ImagePanel;
 class WindowFrame;
 class frmPagePreview;
 class frmTemplateCheck;
+class frmSiteSettings;
+class frmPublish;
 class MainStatusBar;
 class QAction;
 class QCalendarWidget;
@@ -92,6 +95,8 @@ public:
     // rename, with the section names the project had before it.
     void showTemplateCheck(const ProjectDocument* formerNames = nullptr);
     frmTemplateCheck* templateCheckWindow() const { return m_frmTemplateCheck; }
+    frmSiteSettings* siteSettingsWindow() const;
+    frmPublish* publishWindow() const;
     // The live page preview, made (hidden) on first use.
     frmPagePreview& pagePreview();
     frmPagePreview* pagePreviewWindow() const { return m_frmPagePreview; }
@@ -210,6 +215,9 @@ private:
     void installToolCommands();
     void installHelpCommands();
     void installTemplateCheckCommands();
+    void installPublishCommands();
+    void showSiteSettings();
+    void showPublish();
     void installPagePreviewCommands();
     // The preview as the last run left it, and as this run leaves it.
     void restorePagePreview();
@@ -267,6 +275,8 @@ private:
     RecoveryCopyKeeper* m_recovery = nullptr;
 
     frmTemplateCheck* m_frmTemplateCheck = nullptr; // made on first use
+    QPointer<frmSiteSettings> m_frmSiteSettings;    // made on first use
+    QPointer<frmPublish> m_frmPublish;              // one publish at a time
     frmPagePreview* m_frmPagePreview = nullptr;     // made on first use
 
     std::array<QString, 16> m_strColorCode;

@@ -139,6 +139,8 @@ void frmMain::buildMenus()
     add(recent, {C::mnuClearRecentProjects});
     file->addSeparator();
     add(file, {C::mnuEnd});
+    file->addSeparator();
+    add(file, {C::mnuSiteSettings, C::mnuPublish});
 
     QMenu* edit = topMenu("mnuEdit", "編集(&E)");
     add(edit, {C::mnuCopy, C::mnuCut, C::mnuPaste});

@@ -1,0 +1,266 @@
+// The site settings and publish windows against a fake server over a folder,
+// with scripted message boxes and a recording shell.
+#include "ui/frmPublish/WindowPrompts.h"
+#include "ui/frmPublish/frmPublish.h"
+#include "ui/frmSiteSettings/frmSiteSettings.h"
+
+#include "core/AppServices.h"
+#include "platform/SettingsStore.h"
+
+#include "FakeTransport.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PublishWindows : public ::testing::Test {
+protected:
+    PublishWindows()
+    {
+        QDir().mkpath(dir.path(QStringLiteral("site/img")));
+        QDir().mkpath(dir.path(QStringLiteral("server/www")));
+        page = dir.write(QStringLiteral("site/index.html"),
+                         R"(<link rel="stylesheet" href="s.css"><img src="img/a.png">)");
+        dir.write(QStringLiteral("site/s.css"), "body{}");
+        dir.write(QStringLiteral("site/img/a.png"), "picture bytes");
+        site.name = QStringLiteral("diary");
+        site.localFolder = dir.path(QStringLiteral("site"));
+        site.host = QStringLiteral("example.org");
+        site.user = QStringLiteral("writer");
+        site.remoteFolder = QStringLiteral("/www");
+        site.siteUrl = QStringLiteral("https://example.org/~writer");
+        services.publishing.sitesFolder = dir.path(QStringLiteral("sites"));
+        services.publishing.recordFolder = dir.path(QStringLiteral("records"));
+        services.publishing.trustFolder = dir.path(QStringLiteral("trust"));
+        services.publishing.makeTransport = [this](const RemoteEndpoint&, const QString&) {
+            auto fake = std::make_unique<FakeTransport>(dir.path(QStringLiteral("server")));
+            arrange(*fake);
+            fakes << fake.get();
+            return fake;
+        };
+        services.publishing.makeSecretStore = [] { return std::make_unique<FakeSecretStore>(); };
+        messages.acceptAllNotices();
+    }
+
+    std::unique_ptr<frmPublish> openPublish()
+    {
+        auto window = std::make_unique<frmPublish>(services, site, QStringList{page});
+        window->show();
+        window->start();
+        return window;
+    }
+    QString server(const char* path) const
+    {
+        return QString::fromUtf8(
+            TempDir::read(dir.path(QStringLiteral("server/")) + QLatin1String(path)));
+    }
+
+    TempDir dir;
+    ScriptedMessageBoxes messages;
+    ScriptedFileDialogs dialogs;
+    RecordingShell shell;
+    SettingsStore settings{QStringLiteral("folvane-publish-") +
+                           QUuid::createUuid().toString(QUuid::WithoutBraces)};
+    AppServices services{messages,
+                         dialogs,
+                         shell,
+                         settings,
+                         QStringLiteral("/opt/folvane/bin"),
+                         dir.path(QStringLiteral("Documents"))};
+    QString page;
+    SiteSettings::Site site;
+    std::function<void(FakeTransport&)> arrange = [](FakeTransport&) {};
+    QList<FakeTransport*> fakes;
+};
+
+TEST_F(PublishWindows, PlansPublishesAndOpensThePublishedPage)
+{
+    // s.css was changed on the server since we sent it: shown, not ticked.
+    dir.write(QStringLiteral("server/www/s.css"), "edited on the server");
+    auto window = openPublish();
+    QTRY_COMPARE_WITH_TIMEOUT(window->trvPlan()->topLevelItemCount(), 3, 10000);
+    EXPECT_FALSE(window->busy());
+
+    const QTreeWidget* plan = window->trvPlan();
+    const QStringList states{"新規", "サーバー側で変更あり", "新規"};
+    for (int i = 0; i < 3; ++i) {
+        const QTreeWidgetItem* row = plan->topLevelItem(i);
+        EXPECT_EQ(row->text(0), states[i]) << i;
+        EXPECT_EQ(bool(row->flags() & Qt::ItemIsUserCheckable), i == 1) << i;
+        EXPECT_EQ(row->checkState(0), i == 1 ? Qt::Unchecked : Qt::Checked) << i;
+    }
+    EXPECT_EQ(plan->topLevelItem(1)->text(1), QStringLiteral("s.css"));
+
+    QString summary;
+    QObject::connect(window.get(), &frmPublish::published,
+                     [&summary](const QString& text) { summary = text; });
+    window->cmdPublish()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!summary.isEmpty(), 10000);
+    EXPECT_EQ(summary, QStringLiteral("公開: diary に 2 件送りました。"));
+    EXPECT_EQ(server("www/index.html"), QString::fromUtf8(TempDir::read(page)));
+    EXPECT_EQ(server("www/img/a.png"), QStringLiteral("picture bytes"));
+    EXPECT_EQ(server("www/s.css"), QStringLiteral("edited on the server"));
+    EXPECT_EQ(window->prgBytes()->value(), window->prgBytes()->maximum());
+    EXPECT_EQ(window->prgFiles()->value(), 2);
+
+    ASSERT_TRUE(window->cmdOpenPage()->isEnabled());
+    window->cmdOpenPage()->click();
+    ASSERT_EQ(shell.calls.size(), 1);
+    EXPECT_EQ(shell.calls[0].path, QStringLiteral("https://example.org/~writer/index.html"));
+}
+
+TEST_F(PublishWindows, TheUserMayOverwriteAFileChangedOnTheServer)
+{
+    dir.write(QStringLiteral("server/www/s.css"), "edited on the server");
+    auto window = openPublish();
+    QTRY_COMPARE_WITH_TIMEOUT(window->trvPlan()->topLevelItemCount(), 3, 10000);
+    window->trvPlan()->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    window->cmdPublish()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(server("www/s.css"), QStringLiteral("body{}"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->busy(), 10000);
+}
+
+TEST_F(PublishWindows, CancelStopsTheUploadAndTheWindowStaysUsable)
+{
+    frmPublish* shown = nullptr;
+    arrange = [&shown](FakeTransport& fake) {
+        fake.chunkSize = 1;
+        // The user clicks キャンセル while the second file is on its way.
+        fake.onBytes = [&shown](qint64 bytes) {
+            if (bytes == 60)
+                QMetaObject::invokeMethod(shown->cmdCancel(), &QPushButton::click,
+                                          Qt::BlockingQueuedConnection);
+        };
+    };
+    auto window = openPublish();
+    shown = window.get();
+    QTRY_COMPARE_WITH_TIMEOUT(window->trvPlan()->topLevelItemCount(), 3, 10000);
+    QString summary;
+    QObject::connect(window.get(), &frmPublish::published,
+                     [&summary](const QString& text) { summary = text; });
+    window->cmdPublish()->click();
+    EXPECT_TRUE(window->cmdCancel()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!summary.isEmpty(), 10000);
+    EXPECT_TRUE(summary.contains(QStringLiteral("キャンセル"))) << summary.toStdString();
+    EXPECT_EQ(server("www/index.html"), QString::fromUtf8(TempDir::read(page)));
+    EXPECT_FALSE(QFileInfo::exists(dir.path(QStringLiteral("server/www/s.css"))));
+    EXPECT_FALSE(window->busy());
+    EXPECT_FALSE(window->cmdCancel()->isEnabled());
+}
+
+TEST_F(PublishWindows, PreflightErrorsStopBeforeAnyConnection)
+{
+    dir.write(QStringLiteral("site/index.html"), R"(<img src="img/missing.png">)");
+    auto window = openPublish();
+    EXPECT_TRUE(fakes.isEmpty());
+    ASSERT_EQ(window->lstProblems()->count(), 1);
+    EXPECT_TRUE(window->lstProblems()->item(0)->text().contains(QStringLiteral("見つからない")));
+    EXPECT_TRUE(window->lstProblems()->item(0)->text().contains(QStringLiteral("img/missing.png")));
+    EXPECT_FALSE(window->cmdPublish()->isEnabled());
+}
+
+TEST_F(PublishWindows, AskesAboutANewServerAndRefusesAChangedKey)
+{
+    ServerIdentity identity;
+    identity.host = site.host;
+    identity.port = 22;
+    identity.keyType = QStringLiteral("RSA");
+    identity.fingerprint = QStringLiteral("SHA256:0123456789abcdefghijklmnopqrstuvwxyzABCDEFG");
+    arrange = [&](FakeTransport& fake) { fake.newServer = identity; };
+    messages.answer(MessageAnswer::No);
+    auto refused = openPublish();
+    QTRY_VERIFY_WITH_TIMEOUT(!refused->busy(), 10000);
+    ASSERT_GE(messages.calls.size(), 1);
+    EXPECT_EQ(messages.calls[0].text, WindowPrompts::NewServerQuestion(identity));
+    EXPECT_TRUE(messages.calls[0].text.contains(identity.fingerprint));
+    EXPECT_TRUE(messages.calls[0].text.contains(QStringLiteral("RSA")));
+    EXPECT_EQ(messages.calls[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(refused->trvPlan()->topLevelItemCount(), 0);
+
+    messages.calls.clear();
+    messages.answer(MessageAnswer::Yes);
+    auto accepted = openPublish();
+    QTRY_COMPARE_WITH_TIMEOUT(accepted->trvPlan()->topLevelItemCount(), 3, 10000);
+
+    // A key that changed: the transport refuses, the window only tells.
+    messages.calls.clear();
+    arrange = [](FakeTransport& fake) {
+        fake.openFailure = TransportError{TransportError::Kind::HostKeyChanged,
+                                          QStringLiteral("サーバーの鍵が変わっています。")};
+    };
+    auto changed = openPublish();
+    QTRY_VERIFY_WITH_TIMEOUT(!changed->busy(), 10000);
+    ASSERT_EQ(messages.calls.size(), 1);
+    EXPECT_EQ(messages.calls[0].buttons, MessageButtons::OK);
+    EXPECT_EQ(messages.calls[0].text, QStringLiteral("サーバーの鍵が変わっています。"));
+    EXPECT_FALSE(changed->cmdPublish()->isEnabled());
+}
+
+TEST_F(PublishWindows, PlainFtpIsWarnedOfEachTime)
+{
+    site.protocol = RemoteEndpoint::Protocol::Ftp;
+    for (int run = 0; run < 2; ++run) {
+        messages.calls.clear();
+        auto window = openPublish();
+        QTRY_COMPARE_WITH_TIMEOUT(window->trvPlan()->topLevelItemCount(), 3, 10000);
+        ASSERT_EQ(messages.calls.size(), 1) << run;
+        EXPECT_EQ(messages.calls[0].text, SiteSettings::PlainFtpWarning());
+    }
+}
+
+TEST_F(PublishWindows, SiteSettingsAddChangeTestAndRemoveASite)
+{
+    frmSiteSettings window(services);
+    window.show();
+    EXPECT_EQ(window.lstSites()->count(), 0);
+    window.txtName()->setText(QStringLiteral("日記"));
+    window.txtLocalFolder()->setText(site.localFolder);
+    window.cboProtocol()->setCurrentIndex(1);
+    window.txtHost()->setText(QStringLiteral("example.org"));
+    window.spnPort()->setValue(2121);
+    window.txtUser()->setText(QStringLiteral("writer"));
+    window.txtRemoteFolder()->setText(QStringLiteral("/www"));
+    window.cmdSave()->click();
+    ASSERT_EQ(window.lstSites()->count(), 1);
+    const SiteSettings::SiteStore store(services.publishing.sitesFolder);
+    auto saved = store.read(QStringLiteral("日記"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->protocol, RemoteEndpoint::Protocol::Ftps);
+    EXPECT_EQ(saved->port, 2121);
+
+    // Renamed and changed: the old file goes, the new one holds the change.
+    window.txtName()->setText(QStringLiteral("blog"));
+    window.txtHost()->setText(QStringLiteral("new.example.org"));
+    window.cmdSave()->click();
+    EXPECT_EQ(store.names(), QStringList{QStringLiteral("blog")});
+    EXPECT_EQ(store.read(QStringLiteral("blog"))->host, QStringLiteral("new.example.org"));
+
+    messages.calls.clear();
+    window.cmdTest()->click();
+    ASSERT_EQ(messages.calls.size(), 1);
+    EXPECT_EQ(messages.calls[0].text, QStringLiteral("接続できました。"));
+
+    messages.answer(MessageAnswer::No);
+    window.cmdRemove()->click();
+    EXPECT_EQ(store.names(), QStringList{QStringLiteral("blog")});
+    messages.answer(MessageAnswer::Yes);
+    window.cmdRemove()->click();
+    EXPECT_TRUE(store.names().isEmpty());
+    EXPECT_EQ(window.lstSites()->count(), 0);
+}
+
+} // namespace
