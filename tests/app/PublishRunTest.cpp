@@ -108,7 +108,8 @@ protected:
         options.projects = arguments;
 
         PublishServices services;
-        services.setup.makeTransport = [this](const RemoteEndpoint& endpoint, const QString& trust) {
+        services.setup.makeTransport = [this](const RemoteEndpoint& endpoint,
+                                              const QString& trust) {
             EXPECT_EQ(endpoint.host, m_site.host);
             EXPECT_EQ(trust, m_dir.path(QStringLiteral("trust")));
             auto fake = std::make_unique<FakeTransport>(server());
