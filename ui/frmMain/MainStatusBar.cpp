@@ -1,6 +1,6 @@
 #include "MainStatusBar.h"
 
-#include "KeyboardLocks.h"
+#include "platform/KeyboardLocks.h"
 
 #include "platform/Twips.h"
 
