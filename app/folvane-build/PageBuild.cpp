@@ -1,5 +1,6 @@
 #include "PageBuild.h"
 
+#include "core/CommandTexts.h"
 #include "core/ProjectRoutines.h"
 #include "core/basIOPoject.h"
 #include "page/basExportAsHTML.h"
@@ -120,7 +121,7 @@ PageBuildResult BuildProjectPage(const QString& project, const BuildOptions& opt
     const QString templatePath =
         options.templatePath.isEmpty() ? document.strHTMLTemplatePath : options.templatePath;
     if (templatePath.isEmpty())
-        return fail(QStringLiteral("テンプレートが選択されていません。"));
+        return fail(CommandTexts::kNoTemplate);
 
     MakeHTMLPageTitle(vars, fields);
     basExportAsHTML::MergeFailure failure;

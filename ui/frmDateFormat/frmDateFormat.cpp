@@ -1,6 +1,7 @@
 #include "frmDateFormat.h"
 
 #include "core/basVariables.h"
+#include "platform/CommonTexts.h"
 #include "platform/Dates.h"
 #include "platform/MessageBoxes.h"
 #include "ui/common/WindowKit.h"
@@ -48,7 +49,7 @@ frmDateFormat::frmDateFormat(basVariables& vars, MessageBoxes& messages, QWidget
     txtTest = named(new QLineEdit(QStringLiteral("ここに日付を入力"), this), "txtTest");
     btnTest = named(new QPushButton(QStringLiteral("テスト"), this), "btnTest");
     btnOK = named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
-    btnCancel = named(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel");
+    btnCancel = named(new QPushButton(CommonTexts::kCancel, this), "btnCancel");
     btnTest->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
     btnOK->setDefault(true);
@@ -111,7 +112,7 @@ void frmDateFormat::btnTest_Click()
         Dates::FormatDate(txtTest->text(), txtDateFormat->text());
     if (!formatted) {
         m_messages.inform(QStringLiteral("入力または書式が正しくありません。"),
-                          QStringLiteral("エラー"));
+                          CommonTexts::kErrorTitle);
         return;
     }
     txtTest->setText(*formatted);

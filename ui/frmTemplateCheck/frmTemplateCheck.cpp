@@ -1,11 +1,13 @@
 #include "frmTemplateCheck.h"
 
 #include "core/AppServices.h"
-#include "core/ArticleFields.h"
+#include "core/ArticleView.h"
+#include "core/CommandTexts.h"
 #include "core/ProjectRoutines.h"
 #include "core/basVariables.h"
 #include "page/TemplateCheck.h"
 #include "page/basShellEx.h"
+#include "platform/CommonTexts.h"
 #include "platform/MessageBoxes.h"
 #include "ui/common/WindowKit.h"
 
@@ -25,7 +27,6 @@ const QString kLineScheme = QStringLiteral("line");
 // The window lists this many problems; the verdict counts them all.
 constexpr int kShownProblems = 1000;
 
-const QString kNoTemplate = QStringLiteral("テンプレートが選択されていません。");
 const QString kEditorFailed = QStringLiteral("テンプレートをテキストエディタで開けません。\r\n"
                                              "既定のテキストエディタが設定されているか"
                                              "確認してください。");
@@ -93,8 +94,8 @@ QString sectionsPart(const TemplateReport& report)
 
 } // namespace
 
-frmTemplateCheck::frmTemplateCheck(basVariables& vars, ArticleFields& fields, AppServices& services,
-                                   QWidget* parent)
+frmTemplateCheck::frmTemplateCheck(basVariables& vars, const ArticleView& fields,
+                                   AppServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window), m_vars(vars), m_fields(fields), m_services(services)
 {
     setObjectName(QStringLiteral("frmTemplateCheck"));
@@ -110,7 +111,7 @@ frmTemplateCheck::frmTemplateCheck(basVariables& vars, ArticleFields& fields, Ap
     m_txtReport = WindowKit::named(new QTextBrowser(this), "txtReport");
     m_txtReport->setOpenLinks(false);
     m_btnRecheck = WindowKit::named(new QPushButton(QStringLiteral("再確認"), this), "btnRecheck");
-    m_btnClose = WindowKit::named(new QPushButton(QStringLiteral("閉じる"), this), "btnClose");
+    m_btnClose = WindowKit::named(new QPushButton(CommonTexts::kClose, this), "btnClose");
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -138,7 +139,7 @@ void frmTemplateCheck::Recheck()
 {
     m_checkedPath = m_vars.document.strHTMLTemplatePath;
     if (m_checkedPath.isEmpty()) {
-        m_lblVerdict->setText(kNoTemplate);
+        m_lblVerdict->setText(CommandTexts::kNoTemplate);
         m_txtReport->clear();
         return;
     }
@@ -164,10 +165,6 @@ void frmTemplateCheck::Recheck()
         return;
     }
 
-    // The title as "HTMLページ作成" would write it now, without touching the
-    // project's own page title.
-    basVariables titleVars = m_vars;
-    MakeHTMLPageTitle(titleVars, m_fields);
     // The problems first: the verdict above counts them.
     QString html = templatePart(m_checkedPath, report) + heading(QStringLiteral("問題"));
     if (report.problemCount == 0) {
@@ -182,7 +179,7 @@ void frmTemplateCheck::Recheck()
                         .arg(report.problemCount - kShownProblems);
         }
     }
-    html += titlePart(report, PageTitle(report, titleVars, m_fields)) + sectionsPart(report);
+    html += titlePart(report, PageTitle(report, m_vars, m_fields)) + sectionsPart(report);
     m_txtReport->setHtml(html);
 }
 
