@@ -1,7 +1,7 @@
 #include "ArticleCounts.h"
 
 #include "basTransformHTML.h"
-#include "core/ArticleFields.h"
+#include "core/ArticleView.h"
 
 #include <QHash>
 
@@ -154,7 +154,7 @@ qint64 CountCharacters(const QString& html)
     return count;
 }
 
-Counts CountArticle(ArticleFields& fields)
+Counts CountArticle(const ArticleView& fields)
 {
     using basTransformHTML::ExtractBODYSource;
     Counts counts;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class ArticleFields;
+class ArticleView;
 
 // Character counts of an article as Japanese writers count them: what a
 // reader sees, one per user-perceived character (grapheme cluster), without
@@ -33,6 +33,6 @@ qint64 CountCharacters(const QString& html);
 // The counts of the article's serialised parts: the title and subtitle as
 // the page holds them, the header, body and footer as fragments of their
 // editors' documents.
-Counts CountArticle(ArticleFields& fields);
+Counts CountArticle(const ArticleView& fields);
 
 } // namespace ArticleCounts

@@ -430,7 +430,7 @@ QString Verdict(const TemplateReport& report)
     return QStringLiteral("問題が %1 件あります").arg(report.problemCount);
 }
 
-QString PageTitle(const TemplateReport& report, const basVariables& vars, ArticleFields& fields)
+QString PageTitle(const TemplateReport& report, const basVariables& vars, const ArticleView& fields)
 {
     if (report.titleLine == 0)
         return QString();

@@ -6,6 +6,7 @@
 #include "TemplateText.h"
 #include "basTransformHTML.h"
 
+#include "core/ProjectRoutines.h"
 #include "platform/TextFile.h"
 
 #include <array>
@@ -24,7 +25,7 @@ using namespace TemplatePlaceholders;
 // during a merge, so the page is the same as if each were read at its use.
 class MergeValues {
 public:
-    MergeValues(const basVariables& vars, ArticleFields& fields)
+    MergeValues(const basVariables& vars, const ArticleView& fields)
         : m_vars(vars), m_fields(fields), m_recogniser(vars.document)
     {
     }
@@ -38,7 +39,7 @@ public:
         const int row = valueRow(recognised);
         std::optional<QString>& value = m_values[std::size_t(row)];
         if (!value)
-            value = row == kTitleRow ? m_vars.document.strHTMLPageTitle + QLatin1Char(' ')
+            value = row == kTitleRow ? HTMLPageTitle(m_vars.document, m_fields) + QLatin1Char(' ')
                                      : sectionValue(sectionOfRow(row));
         if (row != kTitleRow)
             return *value;
@@ -109,7 +110,7 @@ private:
     }
 
     const basVariables& m_vars;
-    ArticleFields& m_fields;
+    const ArticleView& m_fields;
     PlaceholderRecogniser m_recogniser;
     std::array<std::optional<QString>, kTableRows> m_values; // the title row: page title + " "
     std::array<std::optional<QByteArray>, kTableRows> m_encoded;
@@ -176,7 +177,7 @@ void mergeLineBytes(QByteArrayView bytes, TextEncoding encoding, const Placehold
 // its items overlap or the page cannot take the bytes.
 class LineMerger {
 public:
-    LineMerger(const basVariables& vars, ArticleFields& fields, TextEncoding encoding,
+    LineMerger(const basVariables& vars, const ArticleView& fields, TextEncoding encoding,
                PageOutput& output, MergeFailure& failure)
         : m_values(vars, fields), m_encoding(encoding),
           m_codec(encoding, Unencodable::NumericReference), m_output(output), m_failure(failure)
@@ -277,8 +278,9 @@ private:
 
 } // namespace
 
-qint32 MergeTemplate(const QString& templatePath, const basVariables& vars, ArticleFields& fields,
-                     PageOutput& output, MergeFailure& failure, MergeNotes* notes)
+qint32 MergeTemplate(const QString& templatePath, const basVariables& vars,
+                     const ArticleView& fields, PageOutput& output, MergeFailure& failure,
+                     MergeNotes* notes)
 {
     using Kind = MergeFailure::Kind;
     failure = MergeFailure();
@@ -319,7 +321,7 @@ qint32 MergeTemplate(const QString& templatePath, const basVariables& vars, Arti
 }
 
 qint32 MergeTemplate(const PreparedTemplate& prepared, const basVariables& vars,
-                     ArticleFields& fields, PageOutput& output, MergeFailure& failure,
+                     const ArticleView& fields, PageOutput& output, MergeFailure& failure,
                      MergeNotes* notes)
 {
     using Kind = MergeFailure::Kind;
@@ -366,7 +368,7 @@ qint32 exportPage(const QString& pagePath, MergeFailure& failure, Merge merge)
 } // namespace
 
 qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
-                    ArticleFields& fields, MergeFailure& failure, MergeNotes* notes)
+                    const ArticleView& fields, MergeFailure& failure, MergeNotes* notes)
 {
     return exportPage(pagePath, failure, [&](PageOutput& output) {
         return MergeTemplate(templatePath, vars, fields, output, failure, notes);
@@ -374,7 +376,7 @@ qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const 
 }
 
 qint32 ExportAsHTML(const PreparedTemplate& prepared, const QString& pagePath,
-                    const basVariables& vars, ArticleFields& fields, MergeFailure& failure,
+                    const basVariables& vars, const ArticleView& fields, MergeFailure& failure,
                     MergeNotes* notes)
 {
     return exportPage(pagePath, failure, [&](PageOutput& output) {
@@ -383,7 +385,7 @@ qint32 ExportAsHTML(const PreparedTemplate& prepared, const QString& pagePath,
 }
 
 std::optional<MergedPage> MergePage(const QString& templatePath, const basVariables& vars,
-                                    ArticleFields& fields, MergeFailure& failure)
+                                    const ArticleView& fields, MergeFailure& failure)
 {
     MergedPage page;
     PageBytesOutput output(page);
@@ -400,14 +402,14 @@ QByteArray MergedPage::encoded() const
 }
 
 qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
-                    ArticleFields& fields)
+                    const ArticleView& fields)
 {
     MergeFailure failure;
     return ExportAsHTML(templatePath, pagePath, vars, fields, failure);
 }
 
 std::optional<QString> MergeTemplateLine(const QString& line, const basVariables& vars,
-                                         ArticleFields& fields)
+                                         const ArticleView& fields)
 {
     MergeValues values(vars, fields);
     PlaceholderTable table;

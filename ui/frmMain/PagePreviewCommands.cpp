@@ -16,10 +16,7 @@ frmPagePreview& frmMain::pagePreview()
 {
     if (m_frmPagePreview)
         return *m_frmPagePreview;
-    auto reader = [this](ArticlePart part, std::function<void(const QString&)> done) {
-        editor(int(part) + 1)->requestDocumentHTML(std::move(done));
-    };
-    m_frmPagePreview = new frmPagePreview(m_vars, *this, m_services.shell, reader, this);
+    m_frmPagePreview = new frmPagePreview(m_vars, *this, m_services.shell, documentReader(), this);
     m_frmPagePreview->restoreGeometry(m_services.settings, *this);
     // F5 closes the preview from the preview itself too.
     m_frmPagePreview->addAction(action(MainCommand::mnuPagePreview));

@@ -1,6 +1,7 @@
 #include "frmPagePreview.h"
 
-#include "core/ArticleFields.h"
+#include "core/ArticleSnapshot.h"
+#include "core/CommandTexts.h"
 #include "core/ProjectRoutines.h"
 #include "core/ProjectRules.h"
 #include "core/SettingsKeys.h"
@@ -43,7 +44,6 @@ const QString kCaption = QStringLiteral("ページプレビュー");
 const QString kShellPage = QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>");
 
 constexpr int kDefaultWidthTwips = 12000;
-constexpr ArticlePart kParts[] = {ArticlePart::Header, ArticlePart::Body, ArticlePart::Footer};
 
 } // namespace
 
@@ -130,42 +130,6 @@ QWebEnginePage* PreviewPage::createWindow(WebWindowType)
 
 namespace {
 
-// The article as it was read for one update: the editors' documents as they
-// answered, everything else from the main window's fields.
-class ArticleSnapshot : public ArticleFields {
-public:
-    ArticleSnapshot(ArticleFields& fields, const std::array<QString, 3>& documents)
-        : m_fields(fields), m_documents(documents)
-    {
-    }
-
-    QString text(ArticleText field) const override { return m_fields.text(field); }
-    QString documentHTML(ArticlePart part) const override { return m_documents.at(std::size_t(part)); }
-    QString imageField(int slot, ImageField field) const override
-    {
-        return m_fields.imageField(slot, field);
-    }
-
-    // A snapshot is only read.
-    void setText(ArticleText, const QString&) override {}
-    void clearAuthorList() override {}
-    void addAuthor(const QString&) override {}
-    void setDocumentHTML(ArticlePart, const QString&) override {}
-    void newDocument(ArticlePart) override {}
-    void setImageField(int, ImageField, const QString&) override {}
-    void showPicture(int, const QString&) override {}
-    void setStatusText(const QString&) override {}
-    void processEvents() override {}
-    void setWindowCaption(const QString&) override {}
-    void setSectionCaption(SectionIndex, const QString&) override {}
-    void setWrittenByMenuCaption(const QString&) override {}
-    void showSaveOptionMarks(bool, bool) override {}
-
-private:
-    ArticleFields& m_fields;
-    std::array<QString, 3> m_documents;
-};
-
 QString describeCounts(const ArticleCounts::Counts& counts)
 {
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
@@ -191,7 +155,7 @@ int settingNumber(const SettingsStore& settings, const QString& key, bool& ok)
 
 } // namespace
 
-frmPagePreview::frmPagePreview(basVariables& vars, ArticleFields& fields, Shell& shell,
+frmPagePreview::frmPagePreview(basVariables& vars, const ArticleView& fields, Shell& shell,
                                DocumentReader reader, QWidget* parent)
     : QWidget(parent, Qt::Window), m_vars(vars), m_fields(fields), m_shell(shell),
       m_readDocument(std::move(reader)), m_script(loadScript())
@@ -285,21 +249,11 @@ void frmPagePreview::readArticle()
     // The three documents are asked for together; an editor that has not
     // changed answers at once from what it knows.
     const quint64 generation = ++m_generation;
-    struct Read {
-        std::array<QString, 3> documents;
-        int pending = 3;
-    };
-    auto read = std::make_shared<Read>();
-    for (ArticlePart part : kParts) {
-        m_readDocument(part, [this, read, part, generation,
-                              alive = QPointer<frmPagePreview>(this)](const QString& html) {
-            if (!alive || generation != m_generation)
-                return;
-            read->documents.at(std::size_t(part)) = html;
-            if (--read->pending == 0)
-                mergeArticle(read->documents);
-        });
-    }
+    ReadPartDocuments(m_readDocument, [this, generation, alive = QPointer<frmPagePreview>(this)](
+                                          const PartDocuments& documents) {
+        if (alive && generation == m_generation)
+            mergeArticle(documents);
+    });
 }
 
 void frmPagePreview::watchTemplate(const QString& path)
@@ -322,7 +276,7 @@ void frmPagePreview::watchTemplate(const QString& path)
         m_templateWatcher->addPaths(wanted);
 }
 
-void frmPagePreview::mergeArticle(const std::array<QString, 3>& documents)
+void frmPagePreview::mergeArticle(const PartDocuments& documents)
 {
     ArticleSnapshot article(m_fields, documents);
     setCounts(describeCounts(ArticleCounts::CountArticle(article)));
@@ -330,7 +284,7 @@ void frmPagePreview::mergeArticle(const std::array<QString, 3>& documents)
     const QString templatePath = m_vars.document.strHTMLTemplatePath;
     watchTemplate(templatePath);
     if (templatePath.isEmpty()) {
-        showReason(QStringLiteral("テンプレートが選択されていません。"),
+        showReason(CommandTexts::kNoTemplate,
                    QStringLiteral("「ファイル」メニューの「テンプレートを開く」(Ctrl+T) で"
                                   "テンプレートを選ぶと、ここにページが表示されます。"));
         return;
@@ -343,13 +297,9 @@ void frmPagePreview::mergeArticle(const std::array<QString, 3>& documents)
         return;
     }
 
-    // The page title as "HTMLページ作成" composes it, without changing the
-    // project's own.
-    basVariables titleVars = m_vars;
-    MakeHTMLPageTitle(titleVars, article);
     basExportAsHTML::MergeFailure failure;
     const std::optional<basExportAsHTML::MergedPage> page =
-        basExportAsHTML::MergePage(templatePath, titleVars, article, failure);
+        basExportAsHTML::MergePage(templatePath, m_vars, article, failure);
     if (!page) {
         using Kind = basExportAsHTML::MergeFailure::Kind;
         const QString checkHint =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ArticleSnapshot.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -7,7 +9,6 @@
 #include <array>
 #include <functional>
 
-class ArticleFields;
 class QFileSystemWatcher;
 class QLabel;
 class QStackedWidget;
@@ -31,13 +32,8 @@ class frmPagePreview : public QWidget {
     Q_OBJECT
 
 public:
-    // Hands the part's document to the callback, now or later, without
-    // making the caller wait for the editor.
-    using DocumentReader =
-        std::function<void(ArticlePart part, std::function<void(const QString&)> done)>;
-
-    frmPagePreview(basVariables& vars, ArticleFields& fields, Shell& shell, DocumentReader reader,
-                   QWidget* parent = nullptr);
+    frmPagePreview(basVariables& vars, const ArticleView& fields, Shell& shell,
+                   DocumentReader reader, QWidget* parent = nullptr);
     ~frmPagePreview() override;
 
     // The article, the project or the template may have changed: the preview
@@ -76,7 +72,7 @@ protected:
 
 private:
     void readArticle();
-    void mergeArticle(const std::array<QString, 3>& documents);
+    void mergeArticle(const PartDocuments& documents);
     void showReason(const QString& headline, const QString& details);
     void showPage(const QString& html, const QUrl& base);
     void applyPendingPage();
@@ -87,7 +83,7 @@ private:
     void watchTemplate(const QString& path);
 
     basVariables& m_vars;
-    ArticleFields& m_fields;
+    const ArticleView& m_fields;
     Shell& m_shell;
     DocumentReader m_readDocument;
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class ArticleFields;
+class ArticleView;
 class QLabel;
 class QPushButton;
 class QTextBrowser;
@@ -21,7 +21,7 @@ class frmTemplateCheck : public QWidget {
     Q_OBJECT
 
 public:
-    frmTemplateCheck(basVariables& vars, ArticleFields& fields, AppServices& services,
+    frmTemplateCheck(basVariables& vars, const ArticleView& fields, AppServices& services,
                      QWidget* parent = nullptr);
     ~frmTemplateCheck() override;
 
@@ -38,7 +38,7 @@ private:
     void openLink(const QUrl& link);
 
     basVariables& m_vars;
-    ArticleFields& m_fields;
+    const ArticleView& m_fields;
     AppServices& m_services;
     QString m_checkedPath;
     std::unique_ptr<ProjectDocument> m_formerNames;
