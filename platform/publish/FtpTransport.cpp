@@ -112,7 +112,7 @@ QByteArray FtpTransport::url(const QString& path, bool folder) const
             result += '/';
         result += QUrl::toPercentEncoding(parts[i]);
     }
-    if (folder && !parts.isEmpty())
+    if (folder)
         result += '/';
     return result;
 }

@@ -194,6 +194,7 @@ TEST_F(FtpTransportTest, FilesAreWrittenListedRenamedAndRemoved)
 
         EXPECT_EQ(transport->listFiles(QStringLiteral("/pub/site")), QStringList())
             << "folders are not files";
+        EXPECT_EQ(transport->listFiles(QStringLiteral("/")), QStringList());
         EXPECT_EQ(transport->listFiles(folder), QStringList{QStringLiteral("写真.jpg")});
 
         EXPECT_FALSE(transport->renameReplaces());
