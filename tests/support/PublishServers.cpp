@@ -9,8 +9,11 @@
 #include <QThread>
 
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace publish_servers {
 
@@ -87,6 +90,8 @@ bool Daemon::start(const QString& program, const QStringList& arguments, const Q
     stop();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessEnvironment(environment);
+    // A test binary that crashes takes its servers with it.
+    m_process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     // A file, not a pipe: nobody reads the daemon's output while it runs.
     const QString log = QDir::temp().filePath(
         QStringLiteral("folvane-daemon-%1-%2.log").arg(getpid()).arg(quintptr(this)));
