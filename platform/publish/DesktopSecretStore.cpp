@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kProbeTimeoutMs = 2000;
+constexpr int kProbeTimeoutMs = 3000;
 
 const SecretSchema* schema()
 {

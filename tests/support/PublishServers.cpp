@@ -19,6 +19,9 @@ namespace publish_servers {
 
 namespace {
 
+// freePort() only finds a port that was free a moment ago.
+constexpr int kPortAttempts = 3;
+
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile out(path);
@@ -124,6 +127,13 @@ void Daemon::stop()
     m_process.reset();
 }
 
+bool Daemon::listensOn(int port)
+{
+    // A daemon that lost the race for its port exits at once, while the
+    // connection may have reached whoever took the port.
+    return m_process && waitForPort(port) && !m_process->waitForFinished(150);
+}
+
 QString Daemon::output() const
 {
     if (!m_process)
@@ -148,7 +158,17 @@ bool SshServer::start()
     if (runningAsRoot())
         QDir().mkpath(QStringLiteral("/run/sshd"));
 
-    m_port = freePort();
+    for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
+        m_port = freePort();
+        if (launch())
+            return true;
+    }
+    return false;
+}
+
+bool SshServer::launch()
+{
+    const QString authorized = m_dir.filePath(QStringLiteral("authorized_keys"));
     const QString config = m_dir.filePath(QStringLiteral("sshd_config"));
     const QByteArray text =
         QStringLiteral("ListenAddress 127.0.0.1:%1\n"
@@ -172,7 +192,7 @@ bool SshServer::start()
     return m_daemon.start(
                QStringLiteral("/usr/sbin/sshd"),
                {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), config}) &&
-           waitForPort(m_port);
+           m_daemon.listensOn(m_port);
 }
 
 QString SshServer::knownHostsLine() const
@@ -215,8 +235,12 @@ bool FtpServer::start(bool tls)
         return false;
     if (tls && !makeCertificate())
         return false;
-    m_port = freePort();
-    return launch();
+    for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
+        m_port = freePort();
+        if (launch())
+            return true;
+    }
+    return false;
 }
 
 bool FtpServer::makeCertificate()
@@ -275,7 +299,8 @@ bool FtpServer::launch()
                     .toUtf8();
     const QString config = m_dir.filePath(QStringLiteral("vsftpd.conf"));
     return writeFile(config, text) &&
-           m_daemon.start(QStringLiteral("/usr/sbin/vsftpd"), {config}) && waitForPort(m_port);
+           m_daemon.start(QStringLiteral("/usr/sbin/vsftpd"), {config}) &&
+           m_daemon.listensOn(m_port);
 }
 
 bool SessionBus::start()

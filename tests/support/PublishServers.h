@@ -31,6 +31,8 @@ public:
                const QByteArray& input = QByteArray(),
                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     void stop();
+    // True once the port accepts connections and the daemon still runs.
+    bool listensOn(int port);
     QString output() const;
 
 private:
@@ -56,6 +58,8 @@ public:
     QString log() const { return m_daemon.output(); }
 
 private:
+    bool launch();
+
     QTemporaryDir m_dir;
     Daemon m_daemon;
     int m_port = 0;
