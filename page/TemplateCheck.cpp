@@ -83,7 +83,10 @@ public:
         }
     }
 
-    void scan(const QString& line, qint32 lineNumber, const ProblemSink& report) const
+    // Reports the look-alikes in the text the merge copies as it is; bracketed
+    // text inside a recognised item is replaced with it.
+    void scan(const QString& line, const LineItems& items, qint32 lineNumber,
+              const ProblemSink& report) const
     {
         if (!std::any_of(std::begin(kOpeningBrackets), std::end(kOpeningBrackets),
                          [&line](char16_t c) { return line.contains(QChar(c)); }))
@@ -101,6 +104,10 @@ public:
             if (close >= size || close - open - 1 > longestInner || !isClosingBracket(line[close]))
                 continue;
             const QString bracketed = line.mid(open, close - open + 1);
+            if (!items.copiedAsItIs(open, bracketed.size())) {
+                open = close;
+                continue;
+            }
             if (const auto problem = lookAlike(bracketed)) {
                 TemplateProblem found = *problem;
                 found.line = lineNumber;
@@ -325,8 +332,8 @@ TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
                               .arg(QString::fromLatin1(result.detected.declaredCharset),
                                    EncodingDescription(encoding, result.byteOrderMark))));
         }
-        PlaceholderTable table;
-        const int count = recogniser.recognise(line, table);
+        const LineItems items = recogniser.recogniseLine(line);
+        const PlaceholderTable& table = items.table;
         if (table[kTitleRow].position >= 1) {
             if (result.titleLine == 0) {
                 result.titleLine = number;
@@ -339,12 +346,11 @@ TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
                                              "入りません。<TITLE> か <title> と書きます。")
                                   .arg(tag)));
         }
-        if (count > 0) {
-            const PlaceholderTable sorted = sortedByPosition(table);
-            if (const auto overlap = findOverlap(sorted, count)) {
+        if (items.count > 0) {
+            if (items.overlap) {
                 problem(problemOf(Kind::Overlap, number,
                                   QStringLiteral("この行でHTMLページの作成が失敗します。") +
-                                      describeOverlap(*overlap)));
+                                      describeOverlap(*items.overlap)));
             }
             for (int row = kTitleRow + 1; row < kTableRows; ++row) {
                 const PlaceholderRow& item = table[row];
@@ -354,7 +360,7 @@ TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
                 ++use.count;
                 if (use.lines.size() < kListedLines)
                     use.lines << number;
-                if (recogniser.find(row, line, item.position + item.text.size()) >= 1) {
+                if (recogniser.repeatsOutsideItems(line, items, row)) {
                     problem(problemOf(
                         Kind::Repeated, number,
                         QStringLiteral("%1 がこの行に二つ以上あります。置き換えられるのは最初の"
@@ -363,7 +369,7 @@ TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
                 }
             }
         }
-        lookAlikes.scan(line, number, problem);
+        lookAlikes.scan(line, items, number, problem);
         if (lines.undecodable())
             problem(undecodableProblem(encoding, number));
     }

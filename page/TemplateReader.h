@@ -27,6 +27,10 @@ public:
     bool atEnd() { return m_reader.atEnd(); }
     // Reads the next line; false at the end or on a read error (hasError()).
     bool readLine();
+    // Reads the next line's bytes only; its text is there once decodeLine()
+    // has been called.
+    bool readLineBytes();
+    void decodeLine();
     bool hasError() const { return m_reader.hasError(); }
 
     // The line read last: its bytes (valid until the next read), its text, and

@@ -48,3 +48,12 @@ private:
 // at the text's end gives the size of the bytes.
 void TemplateByteOffsets(TextEncoding encoding, QByteArrayView bytes,
                          std::span<const qsizetype> positions, std::span<qsizetype> offsets);
+
+// The index of the first byte `ascii` (below 0x80) at or after `from` that is
+// a character of its own in the encoding, not the second byte of a code page
+// 932 character; -1 when there is none.
+qsizetype TemplateFindAscii(TextEncoding encoding, QByteArrayView bytes, char ascii,
+                            qsizetype from = 0);
+
+// True when the bytes are valid UTF-8, as TemplateLineDecoder reads them.
+bool IsTemplateUtf8(QByteArrayView bytes);
