@@ -242,11 +242,7 @@ public:
 
     bool write(QByteArrayView bytes, bool endsLine) override
     {
-        m_piece.truncate(0);
-        m_piece += bytes;
-        if (endsLine)
-            m_piece += kLineEnd;
-        return m_writer->writeRaw(m_piece);
+        return m_writer->writeRaw(bytes) && (!endsLine || m_writer->writeRaw(kLineEnd));
     }
 
     bool commit() { return m_writer && m_writer->commit(); }
@@ -254,7 +250,6 @@ public:
 private:
     QString m_pagePath;
     std::optional<TextLineWriter> m_writer;
-    QByteArray m_piece;
 };
 
 class PageBytesOutput : public PageOutput {
