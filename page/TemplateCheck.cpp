@@ -245,7 +245,8 @@ public:
     const TemplateEncoding& encoding() const { return m_reader->encoding(); }
     bool hadByteOrderMark() const { return m_reader->hadByteOrderMark(); }
 
-    // Reads the next line; false at the end, or on a read error with the reason.
+    // Reads the next line's bytes; false at the end, or on a read error with
+    // the reason. decode() makes its text.
     bool next(QString& error)
     {
         if (m_reader->atEnd()) {
@@ -253,7 +254,7 @@ public:
                 error = readError();
             return false;
         }
-        if (!m_reader->readLine()) {
+        if (!m_reader->readLineBytes()) {
             error = readError();
             return false;
         }
@@ -261,8 +262,11 @@ public:
         return true;
     }
 
+    QByteArrayView bytes() const { return m_reader->lineBytes(); }
+    void decode() { m_reader->decodeLine(); }
     const QString& text() const { return m_reader->lineText(); }
     bool undecodable() const { return m_reader->lineUndecodable(); }
+    bool bytesUndecodable() { return m_reader->lineBytesUndecodable(); }
     qint32 lines() const { return m_lines; }
 
 private:
@@ -274,6 +278,34 @@ private:
     std::unique_ptr<TemplateReader> m_reader;
     qint32 m_lines = 0;
 };
+
+// The opening brackets beyond ASCII that may start a look-alike, as bytes of
+// the template's encoding.
+std::array<QByteArray, 2> wideOpeningBrackets(TextEncoding encoding)
+{
+    return {encodeText(QString(QChar(kOpeningBrackets[1])), encoding),
+            encodeText(QString(QChar(kOpeningBrackets[2])), encoding)};
+}
+
+// True when a line's bytes may hold something the check reports besides
+// bytes its encoding cannot read: a recognised item, an opening bracket, or
+// a title tag in any case. A "<" and the ASCII letters after it are always
+// characters of their own, whatever the encoding.
+bool mayNeedLook(QByteArrayView bytes, TextEncoding encoding,
+                 const std::array<QByteArray, 2>& wideOpenings)
+{
+    if (mayHoldItem(bytes, encoding))
+        return true;
+    for (qsizetype at = bytes.indexOf('<'); at >= 0; at = bytes.indexOf('<', at + 1)) {
+        if (bytes.sliced(at + 1)
+                .first(std::min<qsizetype>(5, bytes.size() - at - 1))
+                .compare(QByteArrayView("title"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return std::any_of(wideOpenings.begin(), wideOpenings.end(), [&](const QByteArray& unit) {
+        return TemplateFindUnit(encoding, bytes, unit) >= 0;
+    });
+}
 
 // The problem of a line with bytes its encoding gives no character.
 TemplateProblem undecodableProblem(TextEncoding encoding, qint32 line)
@@ -320,9 +352,19 @@ TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
         result.sections[std::size_t(section) - 1].placeholder =
             recogniser.placeholder(int(section));
 
+    const std::array<QByteArray, 2> wideOpenings = wideOpeningBrackets(encoding);
     while (lines.next(result.readError)) {
-        const QString& line = lines.text();
         const qint32 number = lines.lines();
+        // Most lines of a big template hold nothing to report: only their
+        // bytes are looked at.
+        if (number != result.detected.declarationLine &&
+            !mayNeedLook(lines.bytes(), encoding, wideOpenings)) {
+            if (lines.bytesUndecodable())
+                problem(undecodableProblem(encoding, number));
+            continue;
+        }
+        lines.decode();
+        const QString& line = lines.text();
         if (number == result.detected.declarationLine && result.detected.declarationUnknown()) {
             problem(
                 problemOf(Kind::UnknownCharset, number,
@@ -472,6 +514,9 @@ placeholderLineCounts(const QString& path, const ProjectDocument& names)
     const PlaceholderRecogniser recogniser(names);
     std::array<qint64, kAllSections.size()> counts{};
     while (lines.next(error)) {
+        if (!mayHoldItem(lines.bytes(), lines.encoding().encoding))
+            continue;
+        lines.decode();
         PlaceholderTable table;
         if (recogniser.recognise(lines.text(), table) == 0)
             continue;

@@ -38,6 +38,9 @@ public:
     QByteArrayView lineBytes() const { return m_bytes; }
     const QString& lineText() const { return m_text; }
     bool lineUndecodable() const { return m_undecodable; }
+    // Whether the line read last holds bytes its encoding gives no
+    // character, found without decoding it.
+    bool lineBytesUndecodable() { return !m_decoder.isValid(m_bytes); }
 
 private:
     friend std::unique_ptr<TemplateReader> OpenTemplate(const QString& path);

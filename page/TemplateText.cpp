@@ -182,6 +182,34 @@ bool TemplateLineDecoder::decodeMultiByte(QByteArrayView bytes, QString& text)
     return valid;
 }
 
+bool TemplateLineDecoder::isValid(QByteArrayView bytes)
+{
+    if (m_encoding == TextEncoding::Utf8)
+        return IsTemplateUtf8(bytes);
+    const uchar* p = bytesOf(bytes);
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const uchar first = p[i];
+        if (first < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = unitLength(m_encoding, p + i, size - i);
+        const QByteArrayView unit(p + i, length);
+        char16_t character;
+        if (length == 1)
+            character = learn(m_singles, first, unit);
+        else if (length == 2)
+            character = learn(m_pairs, std::size_t(first) << 8 | p[i + 1], unit);
+        else
+            character = learn(m_triples, std::size_t(p[i + 1]) << 8 | p[i + 2], unit);
+        if (character == kReplacement)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 char16_t TemplateLineDecoder::learn(std::vector<char16_t>& table, std::size_t index,
                                     QByteArrayView unit)
 {
@@ -263,4 +291,23 @@ bool IsTemplateUtf8(QByteArrayView bytes)
         i += length;
     }
     return true;
+}
+
+qsizetype TemplateFindUnit(TextEncoding encoding, QByteArrayView bytes, QByteArrayView unit,
+                           qsizetype from)
+{
+    // UTF-8 finds its own character boundaries; the other two are walked
+    // from the line's start, on from where the walk stopped.
+    const uchar* p = bytesOf(bytes);
+    const qsizetype size = bytes.size();
+    qsizetype walked = 0;
+    for (qsizetype at = bytes.indexOf(unit, from); at >= 0; at = bytes.indexOf(unit, at + 1)) {
+        if (encoding == TextEncoding::Utf8)
+            return at;
+        while (walked < at)
+            walked += p[walked] < 0x80 ? 1 : unitLength(encoding, p + walked, size - walked);
+        if (walked == at)
+            return at;
+    }
+    return -1;
 }

@@ -29,6 +29,9 @@ public:
 
     TextEncoding encoding() const { return m_encoding; }
 
+    // What decode() returns for the bytes, without making their text.
+    bool isValid(QByteArrayView bytes);
+
 private:
     bool decodeUtf8(QByteArrayView bytes, QString& text);
     bool decodeMultiByte(QByteArrayView bytes, QString& text);
@@ -57,3 +60,9 @@ qsizetype TemplateFindAscii(TextEncoding encoding, QByteArrayView bytes, char as
 
 // True when the bytes are valid UTF-8, as TemplateLineDecoder reads them.
 bool IsTemplateUtf8(QByteArrayView bytes);
+
+// The index of the first occurrence of `unit` (the bytes of one character in
+// the encoding) at or after `from` that is that character, not bytes that
+// straddle two characters; -1 when there is none.
+qsizetype TemplateFindUnit(TextEncoding encoding, QByteArrayView bytes, QByteArrayView unit,
+                           qsizetype from = 0);

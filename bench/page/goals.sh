@@ -43,7 +43,7 @@ if ! command -v hugo >/dev/null; then
 fi
 
 mkdir -p "$work"
-big=$work/template-64.html
+big=$work/page-repeated-64.html
 site=$work/site-1000
 [[ -s $big ]] || "$workload" template "$big" 64
 [[ -d $site/projects ]] || { rm -rf "$site" && "$workload" site "$site" 1000; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# folvane-build making a page from a 64 MB code page 932 template (a
-# placeholder line every tenth line), the whole command, against
+# folvane-build making a page from a 64 MB code page 932 template (a page of
+# a small site with its placeholders, repeated), the whole command, against
 # `iconv -f CP932 -t UTF-8` decoding the same file in the same run. Targets:
 # the command takes at most 1.5x iconv's time, and its peak resident memory
 # (`/usr/bin/time -f %M`) is at most 64 MB. (bench/page/goals.sh measures the
@@ -19,7 +19,7 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build_dir" --target folvane-build page_bench_workload >/dev/null
 
 mkdir -p "$work"
-big="$work/template-64.html"
+big="$work/page-repeated-64.html"
 if [[ ! -s $big ]]; then
     "$build_dir/bench/page/page_bench_workload" template "$big" 64
 fi

@@ -238,6 +238,22 @@ INSTANTIATE_TEST_SUITE_P(
                    kCp932,
                    cp932(QStringLiteral("［日付］ と 【筆者】")),
                    cp932(QStringLiteral("［日付］ と 【筆者】\r\n")),
-                   {Kind::LookAlike, Kind::LookAlike}}));
+                   {Kind::LookAlike, Kind::LookAlike}},
+        TrickyLine{"full_width_brackets_in_euc_jp",
+                   kEucJp,
+                   eucJp(QStringLiteral("x【筆者】")),
+                   eucJp(QStringLiteral("x【筆者】\r\n")),
+                   {Kind::LookAlike}},
+        // A title tag in another case, on a line with nothing else to see.
+        TrickyLine{"title_tag_in_another_case",
+                   kCp932,
+                   cp932(QStringLiteral("<Title>日記</Title>")),
+                   cp932(QStringLiteral("<Title>日記</Title>\r\n")),
+                   {Kind::TitleNotRecognised}},
+        TrickyLine{"undecodable_without_brackets",
+                   kCp932,
+                   "\x85\x40 x",
+                   QByteArray("\x85\x40 x\r\n"),
+                   {Kind::Undecodable}}));
 
 } // namespace
