@@ -65,7 +65,9 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 
 // One page of a small site as a template: a head with the title element, a
 // menu, the article's placeholders spread through the body among paragraphs
-// of Japanese text and markup, and a footer.
+// of Japanese text and markup, and a footer. The body's placeholder is left
+// out: repeated with the page, an article's body would make the page several
+// times the template's size.
 QString sitePage(Sequence& random)
 {
     QString page = QStringLiteral(
@@ -87,7 +89,7 @@ QString sitePage(Sequence& random)
         page += QStringLiteral("<P>") + paragraphText(random, 1 + random.next(3)) +
                 QStringLiteral("</P>\r\n");
         if (i == 5)
-            page += QStringLiteral("[本文]\r\n<P class=\"photo\">[画像1]<BR>[画像2]</P>\r\n");
+            page += QStringLiteral("<P class=\"photo\">[画像1]<BR>[画像2]</P>\r\n");
     }
     page += QStringLiteral(
         "</DIV>\r\n<DIV class=\"footer\">[フッター]<BR>\r\n"
