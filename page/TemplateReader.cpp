@@ -17,7 +17,7 @@ bool TemplateReader::readLine()
 
 bool TemplateReader::readLineBytes()
 {
-    m_text.clear();
+    m_text.truncate(0); // keeps its storage for the next decode
     m_undecodable = false;
     return m_reader.readLineBytes(m_bytes);
 }
