@@ -184,27 +184,32 @@ public:
     {
     }
 
+    // A line known to hold no recognised item: its bytes as they are.
+    bool copy(QByteArrayView bytes)
+    {
+        if (m_output.write(bytes, true))
+            return true;
+        m_failure = {MergeFailure::Kind::PageUnwritable, 0, QString()};
+        return false;
+    }
+
     bool merge(QByteArrayView bytes, const QString& text, qint32 lineNumber)
     {
         using Kind = MergeFailure::Kind;
-        PlaceholderTable table;
-        const int count = m_values.recogniser().recognise(text, table);
-        bool written = false;
-        if (count == 0) {
-            written = m_output.write(bytes, true);
-        } else {
-            const PlaceholderTable sorted = sortedByPosition(table);
-            if (const auto overlap = findOverlap(sorted, count)) {
-                m_failure = {Kind::Overlap, lineNumber, describeOverlap(*overlap)};
-                return false;
-            }
-            bool endsLine = false;
-            mergeLineBytes(bytes, m_encoding, sorted, count, m_values, m_codec, m_merged, endsLine);
-            written = m_output.write(m_merged, endsLine);
+        const LineItems items = m_values.recogniser().recogniseLine(text);
+        if (items.count == 0)
+            return copy(bytes);
+        if (items.overlap) {
+            m_failure = {Kind::Overlap, lineNumber, describeOverlap(*items.overlap)};
+            return false;
         }
-        if (!written)
-            m_failure = {Kind::PageUnwritable, 0, QString()};
-        return written;
+        bool endsLine = false;
+        mergeLineBytes(bytes, m_encoding, items.sorted, items.count, m_values, m_codec, m_merged,
+                       endsLine);
+        if (m_output.write(m_merged, endsLine))
+            return true;
+        m_failure = {Kind::PageUnwritable, 0, QString()};
+        return false;
     }
 
 private:
@@ -238,11 +243,7 @@ public:
 
     bool write(QByteArrayView bytes, bool endsLine) override
     {
-        m_piece.truncate(0);
-        m_piece += bytes;
-        if (endsLine)
-            m_piece += kLineEnd;
-        return m_writer->writeRaw(m_piece);
+        return m_writer->writeRaw(bytes) && (!endsLine || m_writer->writeRaw(kLineEnd));
     }
 
     bool commit() { return m_writer && m_writer->commit(); }
@@ -250,7 +251,6 @@ public:
 private:
     QString m_pagePath;
     std::optional<TextLineWriter> m_writer;
-    QByteArray m_piece;
 };
 
 class PageBytesOutput : public PageOutput {
@@ -306,13 +306,25 @@ qint32 MergeTemplate(const QString& templatePath, const basVariables& vars,
     LineMerger merger(vars, fields, encoding, output, failure);
     qint32 linesRead = 0;
     while (!reader.atEnd()) {
-        if (!reader.readLine())
+        if (!reader.readLineBytes())
             return fail(Kind::TemplateUnreadable, linesRead + 1);
         ++linesRead;
-        if (reader.lineUndecodable() && encoding == TextEncoding::Utf8 &&
-            noticed.firstNotUtf8Line == 0)
+        const QByteArrayView bytes = reader.lineBytes();
+        // Most lines of a template hold no item: they go to the page as
+        // bytes, decoded only where a UTF-8 template's bytes are to be
+        // looked at for the note.
+        const bool noteNotUtf8 = encoding == TextEncoding::Utf8 && noticed.firstNotUtf8Line == 0;
+        if (!mayHoldItem(bytes, encoding)) {
+            if (noteNotUtf8 && !IsTemplateUtf8(bytes))
+                noticed.firstNotUtf8Line = linesRead;
+            if (!merger.copy(bytes))
+                return finish(-1);
+            continue;
+        }
+        reader.decodeLine();
+        if (noteNotUtf8 && reader.lineUndecodable())
             noticed.firstNotUtf8Line = linesRead;
-        if (!merger.merge(reader.lineBytes(), reader.lineText(), linesRead))
+        if (!merger.merge(bytes, reader.lineText(), linesRead))
             return finish(-1);
     }
     if (reader.hasError())
@@ -412,16 +424,14 @@ std::optional<QString> MergeTemplateLine(const QString& line, const basVariables
                                          const ArticleView& fields)
 {
     MergeValues values(vars, fields);
-    PlaceholderTable table;
-    const int count = values.recogniser().recognise(line, table);
-    if (count == 0)
+    const LineItems items = values.recogniser().recogniseLine(line);
+    if (items.count == 0)
         return line;
-    const PlaceholderTable sorted = sortedByPosition(table);
-    if (findOverlap(sorted, count))
+    if (items.overlap)
         return std::nullopt;
     QString merged;
     bool endsLine = false;
-    mergeLine(line, sorted, count, values, merged, endsLine);
+    mergeLine(line, items.sorted, items.count, values, merged, endsLine);
     return merged;
 }
 

@@ -125,11 +125,13 @@ PageBuildResult BuildProjectPage(const QString& project, const BuildOptions& opt
 
     MakeHTMLPageTitle(vars, fields);
     basExportAsHTML::MergeFailure failure;
+    // A template the cache does not keep is merged from the file, which also
+    // tells why one cannot be read.
     const std::shared_ptr<const PreparedTemplate> prepared = templates.get(templatePath);
-    if (!prepared)
-        failure.kind = basExportAsHTML::MergeFailure::Kind::TemplateUnreadable;
-    if (!prepared ||
-        basExportAsHTML::ExportAsHTML(*prepared, result.page, vars, fields, failure) < 0)
+    const qint32 linesRead =
+        prepared ? basExportAsHTML::ExportAsHTML(*prepared, result.page, vars, fields, failure)
+                 : basExportAsHTML::ExportAsHTML(templatePath, result.page, vars, fields, failure);
+    if (linesRead < 0)
         return fail(mergeFailureReason(failure, templatePath, result.page));
     result.built = true;
     return result;
