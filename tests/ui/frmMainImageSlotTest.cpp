@@ -1,7 +1,10 @@
 // Browse ("参照") and Clear ("クリア") of the picture slots.
+#include "FileDialogLists.h"
 #include "MainWindowFixture.h"
+#include "ModalDialogs.h"
 #include "TempDir.h"
 
+#include "platform/FileDialogs.h"
 #include "ui/frmMain/ImagePanel.h"
 
 #include <QDir>
@@ -11,10 +14,11 @@
 
 namespace {
 
-const QString kImageFilter = QStringLiteral(
-    "JPEGまたはGIFイメージ(*.jpg, *,jpeg, *.gif)|*.jpg;*,jpeg;*.gif|"
-    "すべてのイメージ(*.jpg, *,jpeg, *.gif, *.bmp, *.ico)|*.jpg;*,jpeg;*.gif;*.bmp,*.ico|"
-    "すべてのファイル(*.*)|*.*|");
+const QString kImageFilter =
+    QStringLiteral("JPEGまたはGIFイメージ(*.jpg, *.jpeg, *.gif)|*.jpg;*.jpeg;*.gif|"
+                   "すべてのイメージ(*.jpg, *.jpeg, *.gif, *.png, *.webp, *.svg, *.bmp, *.ico)|"
+                   "*.jpg;*.jpeg;*.gif;*.png;*.webp;*.svg;*.bmp;*.ico|"
+                   "すべてのファイル(*.*)|*.*|");
 const QString kNoTemplate = QStringLiteral("最初にテンプレートファイルを指定してください。");
 const QString kOutside =
     QStringLiteral("テンプレート同じかそれ以下のディレクトリを指定してください。");
@@ -130,6 +134,54 @@ INSTANTIATE_TEST_SUITE_P(Pictures, BrowseInsideTemplateFolder,
                                            InsideCase{"deeper", "img/2002/写真.jpg",
                                                       "img/2002/写真.jpg"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImageSlotTest, EachFilterOfThePictureDialogListsWhatItsCaptionNames)
+{
+    vars.document.strHTMLTemplatePath = templateAt(QStringLiteral("site/tpl.html"));
+    dialogs.cancel();
+    window->BrowseImage(1);
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    FileDialogRequest request = dialogs.requests[0];
+
+    // A phone's and a screenshot tool's names next to the usual ones.
+    const QStringList files = {
+        QStringLiteral("a.jpg"),  QStringLiteral("b.jpeg"), QStringLiteral("IMG_0001.JPG"),
+        QStringLiteral("C.JPEG"), QStringLiteral("d.gif"),  QStringLiteral("e.png"),
+        QStringLiteral("F.PNG"),  QStringLiteral("g.webp"), QStringLiteral("h.svg"),
+        QStringLiteral("i.bmp"),  QStringLiteral("j.ico"),  QStringLiteral("k.txt"),
+        QStringLiteral("l,jpeg")};
+    for (const QString& name : files)
+        dir.write(QStringLiteral("site/") + name, "x");
+    const auto sorted = [](QStringList names) {
+        names.sort();
+        return names;
+    };
+    const QStringList jpegOrGif = {QStringLiteral("a.jpg"), QStringLiteral("b.jpeg"),
+                                   QStringLiteral("C.JPEG"), QStringLiteral("d.gif"),
+                                   QStringLiteral("IMG_0001.JPG")};
+    const QStringList pictures =
+        jpegOrGif + QStringList{QStringLiteral("e.png"),  QStringLiteral("F.PNG"),
+                                QStringLiteral("g.webp"), QStringLiteral("h.svg"),
+                                QStringLiteral("i.bmp"),  QStringLiteral("j.ico")};
+    const QStringList expected[] = {sorted(jpegOrGif), sorted(pictures),
+                                    sorted(files + QStringList{QStringLiteral("tpl.html")})};
+
+    request.fileName = dir.path(QStringLiteral("site"));
+    QtFileDialogs real;
+    const auto chosen =
+        whileModal<QFileDialog>([&] { return real.show(request); },
+                                [&](QFileDialog& dialog) {
+                                    const QStringList filters = dialog.nameFilters();
+                                    ASSERT_EQ(filters.size(), 3);
+                                    for (qsizetype i = 0; i < filters.size(); ++i) {
+                                        dialog.selectNameFilter(filters[i]);
+                                        EXPECT_EQ(listedNames(dialog, expected[i]), expected[i])
+                                            << filters[i].toStdString();
+                                    }
+                                    dialog.reject();
+                                });
+    EXPECT_EQ(chosen, std::nullopt);
+}
 
 TEST_F(ImageSlotTest, APictureOutsideTheTemplateFolderIsRefusedAndTheSlotCleared)
 {

@@ -16,12 +16,12 @@ const QString kNoTemplateMessage = QStringLiteral("最初にテンプレート�
 const QString kOutsideTemplateFolderMessage =
     QStringLiteral("テンプレート同じかそれ以下のディレクトリを指定してください。");
 
-// The patterns are kept as the program has always offered them: "*,jpeg" and
-// "*.bmp,*.ico" match what they match.
+// The dialog matches the patterns regardless of case, so "*.jpg" lists
+// "IMG_0001.JPG" too.
 const QString kImageFilter =
-    QStringLiteral("JPEGまたはGIFイメージ(*.jpg, *,jpeg, *.gif)|*.jpg;*,jpeg;*.gif|") +
-    QStringLiteral(
-        "すべてのイメージ(*.jpg, *,jpeg, *.gif, *.bmp, *.ico)|*.jpg;*,jpeg;*.gif;*.bmp,*.ico|") +
+    QStringLiteral("JPEGまたはGIFイメージ(*.jpg, *.jpeg, *.gif)|*.jpg;*.jpeg;*.gif|") +
+    QStringLiteral("すべてのイメージ(*.jpg, *.jpeg, *.gif, *.png, *.webp, *.svg, *.bmp, *.ico)|"
+                   "*.jpg;*.jpeg;*.gif;*.png;*.webp;*.svg;*.bmp;*.ico|") +
     QStringLiteral("すべてのファイル(*.*)|*.*|");
 
 } // namespace
