@@ -103,8 +103,9 @@ TEST(ExifFacts, DamagedDataFindsNothingAndReadsNoFurther)
          jpegWithApp1(exifPayload(gpsTiffWith(26, QByteArray("\xFF\x7F", 2))))},
         {"gps_block_without_longitude",
          jpegWithApp1(exifPayload(gpsTiffWith(26 + 2 + 36, QByteArray("\x09\0", 2))))},
-        {"png_chunk_length_past_the_end",
-         QByteArray("\x89PNG\r\n\x1A\n\xFF\xFF\xFF\xF0" "eXIfII*\0", 20)},
+        {"png_chunk_length_past_the_end", QByteArray("\x89PNG\r\n\x1A\n\xFF\xFF\xFF\xF0"
+                                                     "eXIfII*\0",
+                                                     20)},
         {"png_signature_only", QByteArray("\x89PNG\r\n\x1A\n", 8)},
         {"text", QByteArray("これは写真ではありません。")},
     };
