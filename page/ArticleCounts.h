@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ArticleView;
 
 // Character counts of an article as Japanese writers count them: what a
@@ -9,15 +11,11 @@ class ArticleView;
 // markup, line breaks or white space.
 namespace ArticleCounts {
 
-// Characters of one manuscript sheet (原稿用紙).
-inline constexpr qint64 kSheetCharacters = 400;
-
 struct Counts {
     qint64 bodyCharacters = 0;
     // Title, subtitle, header, body and footer.
     qint64 articleCharacters = 0;
-    // Sheets the body fills: 0 for an empty body, then one per 400 characters
-    // begun.
+    // Manuscript sheets (原稿用紙) the body fills; see ManuscriptSheets.
     qint64 manuscriptSheets = 0;
 };
 
@@ -25,6 +23,12 @@ struct Counts {
 // of <SCRIPT> and <STYLE> removed, character references decoded. A "<" that
 // starts no tag is text, as in a browser.
 QString VisibleText(const QString& html);
+
+// Walks a piece of HTML as a reader sees it: `text` gets the visible text in
+// order (character references decoded), `tag` the inside of each tag that
+// stands between it (what lies between "<" and ">").
+void WalkVisibleHTML(const QString& html, const std::function<void(QStringView)>& text,
+                     const std::function<void(QStringView)>& tag);
 
 // The grapheme clusters of the visible text that are not white space. A full
 // width space (U+3000) and a no-break space are white space.

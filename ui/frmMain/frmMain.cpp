@@ -274,6 +274,8 @@ void frmMain::connectArticleEvents()
                 [this, slot] { BrowseImage(slot); });
         connect(imagePanel(slot)->clearButton(), &QPushButton::clicked, this,
                 [this, slot] { ClearImage(slot); });
+        connect(imagePanel(slot)->webCopyButton(), &QPushButton::clicked, this,
+                [this, slot] { MakeWebCopy(slot); });
     }
 }
 

@@ -147,6 +147,9 @@ public:
     // --- Picture slots ------------------------------------------------------
     void BrowseImage(int slot);
     void ClearImage(int slot);
+    // 「Web用に縮小」: writes the slot's picture's web copy beside it and puts
+    // the copy into the slot; tells the user when no copy is written.
+    void MakeWebCopy(int slot);
 
     // --- Geometry in twips -------------------------------------------------
     // Outer left, top, width and height (frame and caption included).
