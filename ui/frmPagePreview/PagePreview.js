@@ -31,7 +31,7 @@
         const restore = () => window.scrollTo(x, y);
         restore();
         window.addEventListener('load', restore, { once: true });
-        return { how: 'document', parse: parsed - started, apply: performance.now() - parsed };
+        return { how: 'document', parse: parsed - started, apply: performance.now() - parsed, layout: 0 };
     }
 
     const inView = (node) => {
@@ -92,5 +92,12 @@
         if (element && !inView(node))
             element.scrollIntoView({ block: 'nearest' });
     }
-    return { how: 'patch', parse: parsed - started, apply: performance.now() - parsed };
+    // Lays the page out now rather than at the next frame, while the engine
+    // waits for that frame anyway.
+    const patched = performance.now();
+    void document.documentElement.offsetHeight;
+    return {
+        how: 'patch', parse: parsed - started, apply: patched - parsed,
+        layout: performance.now() - patched
+    };
 })

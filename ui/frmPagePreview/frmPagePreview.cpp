@@ -492,7 +492,7 @@ void frmPagePreview::onLoadFinished()
         }
         m_restoreScroll.clear();
         if (m_pendingPage.isNull()) {
-            traceUpdate(QStringLiteral("load"));
+            traceUpdate(QVariantMap{{QStringLiteral("how"), QStringLiteral("load")}});
             Q_EMIT updated();
             return;
         }
@@ -515,12 +515,7 @@ void frmPagePreview::applyPendingPage()
                 return;
             alive->m_applying = false;
             if (alive->m_pendingPage.isNull()) {
-                const QVariantMap shown = answer.toMap();
-                alive->traceUpdate(
-                    QStringLiteral("%1 parse=%2 apply=%3")
-                        .arg(shown.value(QStringLiteral("how")).toString())
-                        .arg(shown.value(QStringLiteral("parse")).toDouble(), 0, 'f', 1)
-                        .arg(shown.value(QStringLiteral("apply")).toDouble(), 0, 'f', 1));
+                alive->traceUpdate(answer);
                 Q_EMIT alive->updated();
             } else {
                 alive->applyPendingPage();
@@ -528,13 +523,21 @@ void frmPagePreview::applyPendingPage()
         });
 }
 
-void frmPagePreview::traceUpdate(const QString& how) const
+void frmPagePreview::traceUpdate(const QVariant& shown) const
 {
+    if (!lcTiming().isInfoEnabled())
+        return;
+    // How the page's script showed the page, and its times in milliseconds.
+    const QVariantMap how = shown.toMap();
+    const auto ms = [&how](const char* key) {
+        return how.value(QLatin1String(key), qQNaN()).toDouble();
+    };
     qCInfo(lcTiming,
-           "update changed=%.1f read=%.1f serialised=%.1f merged=%.1f sent=%.1f "
-           "applied=%.1f how=%s",
+           "update changed=%.1f read=%.1f serialised=%.1f merged=%.1f sent=%.1f applied=%.1f "
+           "how=%s parse=%.1f apply=%.1f layout=%.1f",
            m_timing.changed, m_timing.read, m_timing.serialised, m_timing.merged, m_timing.sent,
-           nowMs(), qUtf8Printable(how));
+           nowMs(), qUtf8Printable(how.value(QStringLiteral("how")).toString()), ms("parse"),
+           ms("apply"), ms("layout"));
 }
 
 void frmPagePreview::followLink(const QUrl& link)

@@ -88,7 +88,7 @@ private:
     void loadAfresh(const QString& html, const QUrl& base);
     void onLoadFinished();
     void applyPendingPage();
-    void traceUpdate(const QString& how) const;
+    void traceUpdate(const QVariant& shown) const;
     void setCounts(const QString& text);
     void followLink(const QUrl& link);
     // Follows the template file as other programs change it: the file, and
