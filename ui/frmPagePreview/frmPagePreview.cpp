@@ -65,6 +65,8 @@ bool hasScripts(const QString& html)
     return html.contains(QLatin1String("<script"), Qt::CaseInsensitive);
 }
 
+constexpr int kReadDelayMs = 20;
+
 constexpr int kDefaultWidthTwips = 12000;
 // The narrowest a first placement beside the main window makes the window.
 constexpr int kNarrowestWidthTwips = 6000;
@@ -263,8 +265,10 @@ frmPagePreview::frmPagePreview(basVariables& vars, ArticleFields& fields, Shell&
 
     m_tmrUpdate = WindowKit::named(new QTimer(this), "tmrUpdate");
     m_tmrUpdate->setSingleShot(true);
-    // Changes signalled in one pass of the event loop are read together.
-    m_tmrUpdate->setInterval(0);
+    // A change is read a frame later: reading has the editors' renderer
+    // write its document out, which would otherwise hold back the frame that
+    // shows the typed character in the editor itself.
+    m_tmrUpdate->setInterval(kReadDelayMs);
     connect(m_tmrUpdate, &QTimer::timeout, this, &frmPagePreview::readArticle);
     m_templateWatcher = new QFileSystemWatcher(this);
     connect(m_templateWatcher, &QFileSystemWatcher::fileChanged, this,

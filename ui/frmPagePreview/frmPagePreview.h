@@ -27,8 +27,9 @@ enum class ArticlePart;
 
 // The page as "HTMLページ作成" would write it now, shown live beside the
 // main window with the article's character counts. Non-modal. A change is
-// read at once (the editors without waiting) and merged in memory; changes
-// made while a read is under way are read together once it is merged.
+// read a frame later (the editors without waiting) and merged in memory;
+// changes made while a read is under way are read together once it is
+// merged.
 // Nothing is written to disk. Links open through the desktop (the browser for
 // a page), except a link to a file that could run, which the status line
 // refuses. Escape and Ctrl+W close it.
