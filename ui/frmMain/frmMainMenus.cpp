@@ -67,11 +67,26 @@ struct EditorButtonEntry {
 };
 
 constexpr EditorButtonEntry kEditorButtons[] = {
-    {false, MainCommand::Bold},       {false, MainCommand::Italic},
-    {false, MainCommand::Underline},  {true, MainCommand::Bold},
-    {false, MainCommand::AlignLeft},  {false, MainCommand::AlighnCenter},
-    {false, MainCommand::AlignRight}, {true, MainCommand::Bold},
-    {false, MainCommand::Link},       {false, MainCommand::UnLink},
+    {false, MainCommand::Bold},
+    {false, MainCommand::Italic},
+    {false, MainCommand::Underline},
+    {true, MainCommand::Bold},
+    {false, MainCommand::AlignLeft},
+    {false, MainCommand::AlighnCenter},
+    {false, MainCommand::AlignRight},
+    {true, MainCommand::Bold},
+    {false, MainCommand::Link},
+    {false, MainCommand::UnLink},
+    {true, MainCommand::Bold},
+    {false, MainCommand::mnuUnorderedList},
+    {false, MainCommand::mnuOrderedList},
+    {false, MainCommand::mnuOutdent},
+    {false, MainCommand::mnuIndent},
+    {false, MainCommand::mnuBlockQuote},
+    {true, MainCommand::Bold},
+    {false, MainCommand::mnuHeading1},
+    {false, MainCommand::mnuHeading2},
+    {false, MainCommand::mnuHeading3},
 };
 
 } // namespace
@@ -149,6 +164,11 @@ void frmMain::buildMenus()
     add(htmlEditor, {C::mnuUndo, C::Redo});
     htmlEditor->addSeparator();
     add(htmlEditor, {C::mnuFind, C::mnuClearFontInfo, C::mnuUnLink, C::mnuEditHTMLSource});
+    htmlEditor->addSeparator();
+    add(htmlEditor, {C::mnuUnorderedList, C::mnuOrderedList, C::mnuHeading1, C::mnuHeading2,
+                     C::mnuHeading3, C::mnuIndent, C::mnuOutdent, C::mnuBlockQuote});
+    edit->addSeparator();
+    add(edit, {C::mnuPastePlain});
 
     QMenu* view = topMenu("mnuView", "表示(&V)");
     add(view, {C::mnuPreviewTemplate, C::mnuPreviewHTML});
