@@ -3,6 +3,9 @@
 // as paragraphs and line breaks.
 #include "EditorTest.h"
 
+#include "page/basTransformHTML.h"
+#include "tests/page/BlockFragmentCases.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -103,6 +106,26 @@ INSTANTIATE_TEST_SUITE_P(
                                     {{DECMD_BLOCKQUOTE, 0}},
                                     CRLF + "<P>a</P>" + CRLF + "<BLOCKQUOTE>引用</BLOCKQUOTE>"}),
     CaseName());
+
+// The fragments of a page with blocks, as the HTML source editor hands them
+// to the editor, come back from it unchanged; the editor writes the bodies
+// they were cut from. Line ends are compared as "\n": inside text the
+// editor keeps a line end as the parser gives it.
+class BlockFragmentsInTheEditor : public EditorTest {};
+
+TEST_F(BlockFragmentsInTheEditor, ComeBackUnchanged)
+{
+    const auto lines = [](QString text) { return text.replace(CRLF, QStringLiteral("\n")); };
+    for (const BlockCase& c : kBlockCases) {
+        if (!c.editorForm)
+            continue;
+        SCOPED_TRACE(c.name);
+        editor().setDocumentHTML(basTransformHTML::AddHTMLTag(c.fragment));
+        const QString document = editor().DocumentHTML();
+        EXPECT_EQ(lines(bodyOf(document)), lines(c.body));
+        EXPECT_EQ(lines(basTransformHTML::ExtractBODYSource(document)), lines(c.fragment));
+    }
+}
 
 // --- Paste -------------------------------------------------------------------
 

@@ -588,7 +588,7 @@ TEST_F(EditCommands, PasteFromTheClipboardKeepsOnlyTheStructure)
     window->stbMain()->setPanelText(1, QString());
     trigger(MainCommand::mnuPaste);
     const QString pasted = bodyOf(body->DocumentHTML());
-    EXPECT_TRUE(pasted.contains(QLatin1String("<H3>東京の天気</H3>"))) << pasted;
+    EXPECT_TRUE(pasted.contains(QStringLiteral("<H3>東京の天気</H3>"))) << pasted.toStdString();
     for (const char* gone : {"style", "class", "onclick", "<SCRIPT", "<IMG", "<SPAN", "<!--"})
         EXPECT_FALSE(pasted.contains(QLatin1String(gone), Qt::CaseInsensitive)) << gone;
     EXPECT_TRUE(waitUntil([&] { return !window->stbMain()->panelText(1).isEmpty(); }, 5000));
@@ -610,7 +610,7 @@ TEST_F(EditCommands, PasteFromTheClipboardKeepsOnlyTheStructure)
     QWidget* keys = body->focusProxy() ? body->focusProxy() : body;
     QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(waitUntil(
-        [&] { return bodyOf(body->DocumentHTML()).contains(QLatin1String("三")); }, 5000));
+        [&] { return bodyOf(body->DocumentHTML()).contains(QStringLiteral("三")); }, 5000));
     EXPECT_EQ(bodyOf(body->DocumentHTML()), CRLF + "<P>一</P>" + CRLF + "<P>二<BR>三</P>");
     EXPECT_TRUE(messages.calls.isEmpty());
 }

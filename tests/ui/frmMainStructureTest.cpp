@@ -307,7 +307,7 @@ TEST_F(MainWindowTest, AToolbarButtonRunsExactlyItsMenuItemsHandler)
     EXPECT_EQ(ran, QStringList{QStringLiteral("save")});
 }
 
-TEST_F(MainWindowTest, FormattingToolbarHasTwentyPlacesWithFourSeparators)
+TEST_F(MainWindowTest, FormattingToolbarHasTwentyPlacesAndKeepsItsButtonsClearOfTheLists)
 {
     struct Row {
         int index;
@@ -346,10 +346,24 @@ TEST_F(MainWindowTest, FormattingToolbarHasTwentyPlacesWithFourSeparators)
     }
     auto* toolbar = child<QToolBar>("tlbDHEditor");
     ASSERT_NE(toolbar, nullptr);
-    for (const int separator : {4, 8, 11, 17}) {
+    for (const int separator : {4, 8, 17}) {
         EXPECT_EQ(buttons.at(std::size_t(separator - 1)).button, nullptr) << separator;
         EXPECT_TRUE(toolbar->actions().at(separator - 1)->isSeparator()) << separator;
     }
+    // Place 11 is a gap: the buttons after it sit right of the font-size
+    // and colour lists, which lie over the toolbar.
+    EXPECT_EQ(buttons.at(10).button, nullptr);
+    shown();
+    const int listsEnd = std::max(window->cmbFontSize()->geometry().right(),
+                                  window->icbForeColor()->geometry().right());
+    for (int wait = 0; wait < 100 && buttons.at(11).button->x() <= listsEnd; ++wait)
+        QTest::qWait(50);
+    for (std::size_t place = 11; place < buttons.size(); ++place) {
+        if (buttons.at(place).button) {
+            EXPECT_GT(buttons.at(place).button->x(), listsEnd) << place + 1;
+        }
+    }
+    EXPECT_LT(buttons.at(19).button->geometry().right(), toolbar->width());
 }
 
 struct PlaceRow {

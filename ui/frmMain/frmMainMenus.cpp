@@ -4,12 +4,16 @@
 #include "platform/Twips.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QProxyStyle>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +32,34 @@ public:
             return QProxyStyle::pixelMetric(metric, option, widget);
         }
     }
+};
+
+// An empty place in a toolbar that keeps the buttons after it clear of the
+// lists sitting over the toolbar: as wide as it takes to reach past them.
+class ToolbarGap : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    QSize sizeHint() const override { return QSize(m_width, 1); }
+
+protected:
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        int reach = 0;
+        for (const QComboBox* list :
+             parentWidget()->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly))
+            reach = std::max(reach, list->geometry().right() + 1 + kMargin);
+        const int width = std::max(0, reach - event->pos().x());
+        if (width != m_width) {
+            m_width = width;
+            updateGeometry();
+        }
+    }
+
+private:
+    static constexpr int kMargin = 4;
+    int m_width = 1;
 };
 
 QIcon commandIcon(const char* key)
@@ -60,10 +92,12 @@ constexpr MainButtonEntry kMainButtons[] = {
      "ページプレビューを表示します (F5)"},
 };
 
-// The formatting toolbar: a command (shown by its key) or a separator.
+// The formatting toolbar: a command (shown by its key), a separator, or a gap
+// that takes the buttons after it past the font-size and colour lists.
 struct EditorButtonEntry {
     bool separator;
     MainCommand command;
+    bool gap = false;
 };
 
 constexpr EditorButtonEntry kEditorButtons[] = {
@@ -246,7 +280,9 @@ void frmMain::buildToolbars()
     for (const EditorButtonEntry& row : kEditorButtons) {
         ToolbarButton entry;
         entry.index = ++index;
-        if (row.separator) {
+        if (row.gap) {
+            m_tlbDHEditor->addWidget(new ToolbarGap(m_tlbDHEditor));
+        } else if (row.separator) {
             m_tlbDHEditor->addSeparator();
         } else {
             entry.key = QString::fromLatin1(mainCommandInfo(row.command).name);
