@@ -4,16 +4,13 @@
 #include "platform/Twips.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QIcon>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMoveEvent>
 #include <QProxyStyle>
 #include <QToolBar>
 #include <QToolButton>
-
-#include <algorithm>
 
 namespace {
 
@@ -34,33 +31,12 @@ public:
     }
 };
 
-// An empty place in a toolbar that keeps the buttons after it clear of the
-// lists sitting over the toolbar: as wide as it takes to reach past them.
-class ToolbarGap : public QWidget {
-public:
-    using QWidget::QWidget;
-
-    QSize sizeHint() const override { return QSize(m_width, 1); }
-
-protected:
-    void moveEvent(QMoveEvent* event) override
-    {
-        QWidget::moveEvent(event);
-        int reach = 0;
-        for (const QComboBox* list :
-             parentWidget()->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly))
-            reach = std::max(reach, list->geometry().right() + 1 + kMargin);
-        const int width = std::max(0, reach - event->pos().x());
-        if (width != m_width) {
-            m_width = width;
-            updateGeometry();
-        }
-    }
-
-private:
-    static constexpr int kMargin = 4;
-    int m_width = 1;
-};
+// The font-size and colour lists lie over the formatting toolbar from where
+// its first buttons end (3180 twips) to 5415 twips; an empty place of their
+// width, and a little more, keeps the buttons after it clear of them.
+constexpr int kListsLeftTwips = 3180;
+constexpr int kListsRightTwips = 5415;
+constexpr int kListsMarginTwips = 90;
 
 QIcon commandIcon(const char* key)
 {
@@ -111,7 +87,7 @@ constexpr EditorButtonEntry kEditorButtons[] = {
     {true, MainCommand::Bold},
     {false, MainCommand::Link},
     {false, MainCommand::UnLink},
-    {true, MainCommand::Bold},
+    {true, MainCommand::Bold, true},
     {false, MainCommand::mnuUnorderedList},
     {false, MainCommand::mnuOrderedList},
     {false, MainCommand::mnuOutdent},
@@ -281,7 +257,10 @@ void frmMain::buildToolbars()
         ToolbarButton entry;
         entry.index = ++index;
         if (row.gap) {
-            m_tlbDHEditor->addWidget(new ToolbarGap(m_tlbDHEditor));
+            auto* gap = new QWidget(m_tlbDHEditor);
+            gap->setFixedSize(
+                Twips::toPixels(kListsRightTwips + kListsMarginTwips - kListsLeftTwips), 1);
+            m_tlbDHEditor->addWidget(gap);
         } else if (row.separator) {
             m_tlbDHEditor->addSeparator();
         } else {
