@@ -1,5 +1,7 @@
 #include "basTransformHTML.h"
 
+#include "BlockFragments.h"
+
 #include <QStringList>
 #include <QVarLengthArray>
 
@@ -109,6 +111,11 @@ QString ExtractBODYSource(const QString& document)
     if (innerLength < 0)
         return QString();
     const QString inner = document.mid(bodyStart + kBodyOpen.size() - 1, innerLength);
+    // Cutting at the first ">" and the last "</P>" and joining paragraphs at
+    // their boundaries assumes a body of paragraphs only; beside a list or a
+    // heading it would leave paragraph tags open or closed around it.
+    if (BlockFragments::holdsBlocks(inner))
+        return BlockFragments::fragmentOfBody(inner, ParagraphBreak);
 
     const qsizetype firstTagEnd = firstPosition(inner, QStringLiteral(">"));
     const qsizetype lastParagraphClose = lastPosition(inner, kParagraphClose);
@@ -120,13 +127,17 @@ QString ExtractBODYSource(const QString& document)
 
 QString AddHTMLTag(const QString& fragment)
 {
+    // One paragraph cannot hold a list or a heading: those stand beside the
+    // paragraphs that the fragment's paragraph breaks separate.
+    const bool blocks = BlockFragments::holdsBlocks(fragment);
     const QStringList lines = {
         QStringLiteral("<HTML>"),
         QStringLiteral("<HEAD>"),
         QStringLiteral("<TITLE></TITLE>"),
         QStringLiteral("</HEAD>"),
         QStringLiteral("<BODY>"),
-        QStringLiteral("<P>") + fragment + QStringLiteral("</P>"),
+        blocks ? BlockFragments::bodyOfFragment(fragment, ParagraphBreak)
+               : QStringLiteral("<P>") + fragment + QStringLiteral("</P>"),
         QStringLiteral("</BODY>"),
         QStringLiteral("</HTML>"),
     };

@@ -25,9 +25,12 @@ inline const QString ParagraphBreak = QStringLiteral("<BR><BR>\r\n");
 // "</BODY>"), without everything up to the first ">" and without the last
 // upper-case "</P>", with every paragraph boundary replaced by
 // ParagraphBreak. "" when the document has no body or the body no "</P>".
+// A body holding lists, headings, block quotes, tables or preformatted text
+// is cut by BlockFragments::fragmentOfBody instead.
 QString ExtractBODYSource(const QString& document);
 
-// A minimal document whose body is one paragraph holding the fragment.
+// A minimal document whose body is one paragraph holding the fragment; a
+// fragment holding blocks gets BlockFragments::bodyOfFragment as its body.
 QString AddHTMLTag(const QString& fragment);
 
 } // namespace basTransformHTML

@@ -13,8 +13,11 @@ public:
     Q_INVOKABLE void userChanged() { Q_EMIT changedByUser(); }
     // Called for every change a command of the C++ side makes.
     Q_INVOKABLE void commandChanged() { Q_EMIT changedByCommand(); }
+    // Called when pasted content held pictures that were left out.
+    Q_INVOKABLE void picturesDropped(int count) { Q_EMIT pastedPicturesDropped(count); }
 
 Q_SIGNALS:
     void changedByUser();
     void changedByCommand();
+    void pastedPicturesDropped(int count);
 };

@@ -125,8 +125,16 @@ QString engineCommandName(int command)
         return QStringLiteral("undo");
     case DECMD_REDO:
         return QStringLiteral("redo");
-    case DECMD_PASTE:
-        return QStringLiteral("paste");
+    case DECMD_ORDERLIST:
+        return QStringLiteral("insertOrderedList");
+    case DECMD_UNORDERLIST:
+        return QStringLiteral("insertUnorderedList");
+    case DECMD_INDENT:
+        return QStringLiteral("indent");
+    case DECMD_OUTDENT:
+        return QStringLiteral("outdent");
+    case DECMD_BLOCKQUOTE:
+        return QStringLiteral("blockquote");
     default:
         return QString();
     }
@@ -267,6 +275,22 @@ struct RichTextEditor::Private {
         QGuiApplication::clipboard()->setMimeData(mime);
     }
 
+    // HTML on the clipboard goes in cleaned; plain text as the engine pastes it.
+    void paste()
+    {
+        markChanged();
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (!data || !data->hasHtml()) {
+            call(QStringLiteral("window.folvaneEditor.exec(\"paste\")"));
+            return;
+        }
+        const int dropped = call(QStringLiteral("window.folvaneEditor.pasteHtml(") +
+                                 DocumentText::javaScriptLiteral(data->html()) + u')')
+                                .toInt();
+        if (dropped > 0)
+            Q_EMIT q->pastedPicturesDropped(dropped);
+    }
+
     bool find(const QString& text, bool matchCase, bool backwards)
     {
         try {
@@ -344,7 +368,10 @@ RichTextEditor::RichTextEditor(QWidget* parent)
     channel->registerObject(QStringLiteral("folvaneBridge"), bridge);
     d->page->setWebChannel(channel, kRuntimeWorld);
     const QString channelSource = readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    const QString runtimeSource = readResource(QStringLiteral(":/folvane/editor/editor.js"));
+    // The cleaning of pasted content runs in the same world, before the runtime.
+    const QString runtimeSource = readResource(QStringLiteral(":/folvane/editor/cleanpaste.js")) +
+                                  QStringLiteral("\n;\n") +
+                                  readResource(QStringLiteral(":/folvane/editor/editor.js"));
     d->page->scripts().insert(runtimeScript(QStringLiteral("folvane-webchannel"), channelSource,
                                             QWebEngineScript::DocumentCreation));
     d->page->scripts().insert(runtimeScript(QStringLiteral("folvane-editor"), runtimeSource,
@@ -365,6 +392,8 @@ RichTextEditor::RichTextEditor(QWidget* parent)
         d->markChanged();
         Q_EMIT commandChanged();
     });
+    connect(bridge, &EditorBridge::pastedPicturesDropped, this,
+            &RichTextEditor::pastedPicturesDropped);
     connect(qApp, &QApplication::focusChanged, &d->context, [this](QWidget* old, QWidget* now) {
         const auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
         if (inside(now) && !inside(old))
@@ -443,6 +472,17 @@ void RichTextEditor::ExecCommand(int command, const QVariant& argument)
     case DECMD_SETFORECOLOR:
         if (const QString colour = colourArgument(argument); !colour.isEmpty())
             d->exec(QStringLiteral("foreColor"), DocumentText::javaScriptLiteral(colour));
+        break;
+    case DECMD_SETBLOCKFMT:
+        d->exec(QStringLiteral("heading"), QString::number(std::clamp(argument.toInt(), 1, 3)));
+        break;
+    case DECMD_PASTE:
+        d->paste();
+        break;
+    case DECMD_PASTEPLAIN:
+        d->markChanged();
+        d->call(QStringLiteral("window.folvaneEditor.pastePlain(") +
+                DocumentText::javaScriptLiteral(QGuiApplication::clipboard()->text()) + u')');
         break;
     case DECMD_HYPERLINK:
         d->insertLink();

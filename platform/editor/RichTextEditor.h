@@ -18,19 +18,29 @@ enum DhtmlCommand : int {
     DECMD_CUT = 5003,
     DECMD_FINDTEXT = 5008,
     DECMD_HYPERLINK = 5016,
+    DECMD_INDENT = 5018,
     DECMD_ITALIC = 5023,
     DECMD_JUSTIFYCENTER = 5024,
     DECMD_JUSTIFYLEFT = 5025,
     DECMD_JUSTIFYRIGHT = 5026,
+    DECMD_ORDERLIST = 5030,
+    DECMD_OUTDENT = 5031,
     DECMD_PASTE = 5032,
     DECMD_REDO = 5033,
     DECMD_REMOVEFORMAT = 5034,
     DECMD_SELECTALL = 5035,
+    // Argument: the heading level 1 to 3; a heading of that level becomes a
+    // paragraph again.
+    DECMD_SETBLOCKFMT = 5044,
     DECMD_SETFONTSIZE = 5045,
     DECMD_SETFORECOLOR = 5046,
     DECMD_UNDERLINE = 5048,
     DECMD_UNDO = 5049,
     DECMD_UNLINK = 5050,
+    DECMD_UNORDERLIST = 5051,
+    // Commands of this editor only.
+    DECMD_BLOCKQUOTE = 5100, // a block quote, or a paragraph again inside one
+    DECMD_PASTEPLAIN = 5101, // the clipboard's text as paragraphs and line breaks
 };
 
 // Raised when the page does not answer in time.
@@ -103,6 +113,8 @@ Q_SIGNALS:
     void userChanged();
     // A command run through ExecCommand() changed the document.
     void commandChanged();
+    // Pasted content held pictures, which were left out.
+    void pastedPicturesDropped(int count);
 
 private:
     struct Private;

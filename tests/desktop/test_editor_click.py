@@ -76,7 +76,8 @@ class ClickToType(DesktopTestCase):
         self.assertEqual(paragraphs(self.saved()["body"]), ["後戻"])
 
         # 編集 → HTMLエディタ → HTMLソースの編集, then OK unchanged.
-        menu_path(self.desktop, self.window, "alt+e", "Up", "Right", "Up", "Return")
+        menu_path(self.desktop, self.window, "alt+e", "Up", "Up", "Right", "Down", "Down", "Down",
+                  "Down", "Return")
         source = self.app.window(r"^HTMLソースの編集$")
         self.desktop.click(source, 492, 18)
         self.app.no_window(r"^HTMLソースの編集$")

@@ -41,7 +41,7 @@ class FormattingOnAPictureTab(DesktopTestCase):
         time.sleep(0.5)
         self.desktop.key("Down", "Down", "Down", "Return")
         time.sleep(0.3)
-        menu_path(self.desktop, window, "alt+e", "Up", "Right", "Return")
+        menu_path(self.desktop, window, "alt+e", "Up", "Up", "Right", "Return")
         notice = app.window(r"^Folvane$")
         self.desktop.activate(notice)
         self.desktop.key("Return")

@@ -1,11 +1,15 @@
 #include "page/basTransformHTML.h"
 
+#include "BlockFragmentCases.h"
+
+#include <QProcess>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <random>
+#include <vector>
 
 using basTransformHTML::AddHTMLTag;
 using basTransformHTML::ExtractBODYSource;
@@ -87,6 +91,81 @@ TEST(basTransformHTML, ExtractGivesBackWhatAddHTMLTagWrapped)
               QStringLiteral("x<BR><BR>\r\ny"));
     EXPECT_EQ(ExtractBODYSource(AddHTMLTag(QStringLiteral("x</p>\r\n<p>y"))),
               QStringLiteral("x<BR><BR>\r\ny"));
+}
+
+// --- Bodies with lists, headings, quotes, tables --------------------------
+
+// The parse errors an HTML5 parser (html5lib, the one Debian packages) finds
+// in each fragment read as the content of a <div>, one line per fragment.
+QStringList html5ParseErrors(const QStringList& fragments)
+{
+    static const char* const script = R"(
+import sys, html5lib
+for fragment in sys.argv[1:]:
+    parser = html5lib.HTMLParser()
+    parser.parseFragment(fragment, container='div')
+    print(';'.join(str(e[1]) for e in parser.errors))
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 QStringList{QStringLiteral("-c"), QString::fromLatin1(script)} + fragments);
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return {QStringLiteral("html5lib did not run: ") +
+                QString::fromUtf8(python.readAllStandardError())};
+    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n');
+}
+
+class BlockBodies : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(BlockBodies, ComeOutWithoutParagraphTagsAroundTheBlocks)
+{
+    const QString document = QStringLiteral("<HTML><HEAD>\r\n<TITLE></TITLE></HEAD>\r\n<BODY>") +
+                             GetParam().body + QStringLiteral("</BODY></HTML>");
+    EXPECT_EQ(ExtractBODYSource(document), GetParam().fragment);
+}
+
+TEST_P(BlockBodies, GoBackIntoADocumentThatGivesTheSameFragment)
+{
+    const QString document = AddHTMLTag(GetParam().fragment);
+    EXPECT_EQ(ExtractBODYSource(document), GetParam().fragment) << document.toStdString();
+    EXPECT_TRUE(document.startsWith(
+        QStringLiteral("<HTML>\r\n<HEAD>\r\n<TITLE></TITLE>\r\n</HEAD>\r\n<BODY>\r\n")));
+    EXPECT_TRUE(document.endsWith(QStringLiteral("\r\n</BODY>\r\n</HTML>")));
+}
+
+INSTANTIATE_TEST_SUITE_P(basTransformHTML, BlockBodies, ::testing::ValuesIn(kBlockCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(basTransformHTML, BlockFragmentsAndTheirDocumentsParseWithoutErrors)
+{
+    QStringList fragments;
+    for (const BlockCase& c : kBlockCases) {
+        fragments << c.fragment;
+        // The document's body, as a page that holds it would.
+        const QString document = AddHTMLTag(c.fragment);
+        fragments << document.sliced(document.indexOf(QLatin1String("<BODY>")) + 6)
+                         .chopped(QLatin1String("</BODY>\r\n</HTML>").size());
+    }
+    const QStringList errors = html5ParseErrors(fragments);
+    ASSERT_GE(errors.size(), fragments.size()) << errors.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < fragments.size(); ++i)
+        EXPECT_EQ(errors[i], QString()) << fragments[i].toStdString();
+    // The parser does report the stray paragraph tags a plain cut leaves.
+    EXPECT_NE(html5ParseErrors({QStringLiteral("a</P>\r\n<UL><LI>x</LI></UL>")}).value(0),
+              QString());
+}
+
+TEST(basTransformHTML, BodiesWithoutBlocksKeepTheirParagraphBreaks)
+{
+    // Inline formatting, tables' and lists' names in text and attributes do
+    // not count as blocks.
+    EXPECT_EQ(
+        ExtractBODYSource(QStringLiteral(
+            "<BODY>\r\n<P>UL &lt;OL&gt; <A href=\"t.html#table\">H1</A></P>\r\n<P>b</P></BODY>")),
+        QStringLiteral("UL &lt;OL&gt; <A href=\"t.html#table\">H1</A><BR><BR>\r\nb"));
+    EXPECT_EQ(AddHTMLTag(QStringLiteral("a<BR><BR>\r\n<BLOCK>")),
+              QStringLiteral("<HTML>\r\n<HEAD>\r\n<TITLE></TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
+                             "<P>a<BR><BR>\r\n<BLOCK></P>\r\n</BODY>\r\n</HTML>"));
 }
 
 // Boundaries that touch or overlap each other: the result is that of

@@ -7,6 +7,7 @@
 #include "ui/frmMain/ArticleTabStrip.h"
 #include "ui/frmMain/AuthorComboBox.h"
 #include "ui/frmMain/ImagePanel.h"
+#include "ui/frmMain/MainStatusBar.h"
 
 #include "platform/Dates.h"
 #include "platform/editor/FindDialog.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <map>
 #include <optional>
 
 using namespace EditorHarness;
@@ -494,16 +497,18 @@ TEST_F(EditCommands, FormattingFromAPictureTabLeavesNoEditorActive)
 
 // --- Keyboard ----------------------------------------------------------------
 
+// Ctrl+Shift+V, the editor's own paste as plain text, is also the key of
+// "書式なしで貼り付け", which does the same.
 TEST_F(EditCommands, NoMenuShortcutTakesTheEditorsOwnKeys)
 {
     const QKeySequence editorKeys[] = {
-        QKeySequence(QStringLiteral("Ctrl+B")),       QKeySequence(QStringLiteral("Ctrl+I")),
-        QKeySequence(QStringLiteral("Ctrl+U")),       QKeySequence(QStringLiteral("Ctrl+Z")),
-        QKeySequence(QStringLiteral("Ctrl+Y")),       QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
-        QKeySequence(QStringLiteral("Ctrl+A")),       QKeySequence(QStringLiteral("Ctrl+C")),
-        QKeySequence(QStringLiteral("Ctrl+X")),       QKeySequence(QStringLiteral("Ctrl+V")),
-        QKeySequence(QStringLiteral("Ctrl+Shift+V")), QKeySequence(QStringLiteral("Ctrl+Insert")),
-        QKeySequence(QStringLiteral("Shift+Insert")), QKeySequence(QStringLiteral("Shift+Del")),
+        QKeySequence(QStringLiteral("Ctrl+B")),      QKeySequence(QStringLiteral("Ctrl+I")),
+        QKeySequence(QStringLiteral("Ctrl+U")),      QKeySequence(QStringLiteral("Ctrl+Z")),
+        QKeySequence(QStringLiteral("Ctrl+Y")),      QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+        QKeySequence(QStringLiteral("Ctrl+A")),      QKeySequence(QStringLiteral("Ctrl+C")),
+        QKeySequence(QStringLiteral("Ctrl+X")),      QKeySequence(QStringLiteral("Ctrl+V")),
+        QKeySequence(QStringLiteral("Ctrl+Insert")), QKeySequence(QStringLiteral("Shift+Insert")),
+        QKeySequence(QStringLiteral("Shift+Del")),
     };
     for (const MainCommandInfo& info : mainCommandTable()) {
         const QAction* a = window->action(info.command);
@@ -519,6 +524,95 @@ TEST_F(EditCommands, NoMenuShortcutTakesTheEditorsOwnKeys)
           MainCommand::mnuClearFontInfo, MainCommand::mnuEditHTMLSource}) {
         EXPECT_TRUE(window->action(command)->shortcut().isEmpty()) << int(command);
     }
+}
+
+TEST_F(EditCommands, EveryShortcutBelongsToOneCommand)
+{
+    std::map<QKeySequence, QString> owners;
+    for (const MainCommandInfo& info : mainCommandTable()) {
+        const QAction* a = window->action(info.command);
+        for (const QKeySequence& key : a->shortcuts()) {
+            const auto [at, inserted] = owners.emplace(key, a->objectName());
+            EXPECT_TRUE(inserted) << key.toString().toStdString() << ": "
+                                  << at->second.toStdString() << " and "
+                                  << a->objectName().toStdString();
+        }
+    }
+}
+
+// --- Structure and clean paste ---------------------------------------------
+
+TEST_F(EditCommands, StructureCommandsAndTheirKeysFormatTheActiveEditor)
+{
+    activateWindow();
+    prepared();
+    RichTextEditor* body = window->editor(2);
+    window->tabArticle()->setCurrentIndex(1);
+    body->setDocumentHTML(QStringLiteral("<p>見出し</p><p>一</p><p>二</p>"));
+    focusEditor(*body);
+    ASSERT_EQ(vars.lngActiveEditor, 2);
+    window->setModified(false);
+
+    placeCaretAfter(*body, QStringLiteral("見出し"));
+    trigger(MainCommand::mnuHeading2);
+    selectText(*body, QStringLiteral("一"));
+    QWidget* keys = body->focusProxy() ? body->focusProxy() : body;
+    QTest::keyClick(keys, Qt::Key_8, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitUntil(
+        [&] { return bodyOf(body->DocumentHTML()).contains(QLatin1String("<UL>")); }, 5000));
+    EXPECT_EQ(bodyOf(body->DocumentHTML()), CRLF + "<H2>見出し</H2>" + CRLF + "<UL>" + CRLF +
+                                                "<LI>一</LI></UL>" + CRLF + "<P>二</P>");
+    EXPECT_TRUE(vars.blnModified);
+}
+
+QString clipboardFixture(const char* name)
+{
+    QFile file(QStringLiteral(FOLVANE_FIXTURES_DIR "/clipboard/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST_F(EditCommands, PasteFromTheClipboardKeepsOnlyTheStructure)
+{
+    activateWindow();
+    prepared();
+    RichTextEditor* body = window->editor(2);
+    window->tabArticle()->setCurrentIndex(1);
+    body->setDocumentHTML(QString());
+    focusEditor(*body);
+    ASSERT_EQ(vars.lngActiveEditor, 2);
+
+    auto* mime = new QMimeData;
+    mime->setHtml(clipboardFixture("browser.html"));
+    mime->setText(QStringLiteral("東京の天気"));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    window->stbMain()->setPanelText(1, QString());
+    trigger(MainCommand::mnuPaste);
+    const QString pasted = bodyOf(body->DocumentHTML());
+    EXPECT_TRUE(pasted.contains(QStringLiteral("<H3>東京の天気</H3>"))) << pasted.toStdString();
+    for (const char* gone : {"style", "class", "onclick", "<SCRIPT", "<IMG", "<SPAN", "<!--"})
+        EXPECT_FALSE(pasted.contains(QLatin1String(gone), Qt::CaseInsensitive)) << gone;
+    EXPECT_TRUE(waitUntil([&] { return !window->stbMain()->panelText(1).isEmpty(); }, 5000));
+    EXPECT_EQ(window->stbMain()->panelText(1),
+              QStringLiteral("貼り付けた内容の画像は取り込みませんでした。"));
+
+    // "書式なしで貼り付け" and the editor's own Ctrl+Shift+V give the text.
+    body->setDocumentHTML(QString());
+    focusEditor(*body);
+    mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<p style=\"color:red\"><b>太字</b></p>"));
+    mime->setText(QStringLiteral("一\n\n二\n三"));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    trigger(MainCommand::mnuPastePlain);
+    EXPECT_EQ(bodyOf(body->DocumentHTML()), CRLF + "<P>一</P>" + CRLF + "<P>二<BR>三</P>");
+
+    body->setDocumentHTML(QString());
+    focusEditor(*body);
+    QWidget* keys = body->focusProxy() ? body->focusProxy() : body;
+    QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitUntil(
+        [&] { return bodyOf(body->DocumentHTML()).contains(QStringLiteral("三")); }, 5000));
+    EXPECT_EQ(bodyOf(body->DocumentHTML()), CRLF + "<P>一</P>" + CRLF + "<P>二<BR>三</P>");
+    EXPECT_TRUE(messages.calls.isEmpty());
 }
 
 TEST_F(EditCommands, TheEditorsOwnKeysWorkInsideTheWindow)

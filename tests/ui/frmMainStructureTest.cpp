@@ -103,6 +103,17 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithCaptionAndShortcut)
         QStringLiteral("    mnuClearFontInfo|フォント情報のクリア|"),
         QStringLiteral("    mnuUnLink|リンクの解除| hidden"),
         QStringLiteral("    mnuEditHTMLSource|HTMLソースの編集|"),
+        QStringLiteral("    -"),
+        QStringLiteral("    mnuUnorderedList|箇条書き|Ctrl+Shift+8"),
+        QStringLiteral("    mnuOrderedList|番号付きリスト|Ctrl+Shift+7"),
+        QStringLiteral("    mnuHeading1|見出し1|Ctrl+Alt+1"),
+        QStringLiteral("    mnuHeading2|見出し2|Ctrl+Alt+2"),
+        QStringLiteral("    mnuHeading3|見出し3|Ctrl+Alt+3"),
+        QStringLiteral("    mnuIndent|インデント|Ctrl+]"),
+        QStringLiteral("    mnuOutdent|インデント解除|Ctrl+["),
+        QStringLiteral("    mnuBlockQuote|引用|Ctrl+Shift+9"),
+        QStringLiteral("  -"),
+        QStringLiteral("  mnuPastePlain|書式なしで貼り付け|Ctrl+Shift+V"),
         QStringLiteral("mnuView>表示(&V)"),
         QStringLiteral("  mnuPreviewTemplate|テンプレートのプレビュー|"),
         QStringLiteral("  mnuPreviewHTML|HTMLページのプレビュー|Ctrl+P"),
@@ -154,6 +165,15 @@ TEST_F(MainWindowTest, OnlyTheEndCommandWorksUntilItsCommandFileInstallsAHandler
         C::mnuFind,
         C::mnuClearFontInfo,
         C::mnuEditHTMLSource,
+        C::mnuUnorderedList,
+        C::mnuOrderedList,
+        C::mnuHeading1,
+        C::mnuHeading2,
+        C::mnuHeading3,
+        C::mnuIndent,
+        C::mnuOutdent,
+        C::mnuBlockQuote,
+        C::mnuPastePlain,
         C::Bold,
         C::Italic,
         C::Underline,
@@ -293,7 +313,7 @@ TEST_F(MainWindowTest, AToolbarButtonRunsExactlyItsMenuItemsHandler)
     EXPECT_EQ(ran, QStringList{QStringLiteral("save")});
 }
 
-TEST_F(MainWindowTest, FormattingToolbarHasTenPlacesWithSeparatorsAtFourAndEight)
+TEST_F(MainWindowTest, FormattingToolbarHasTwentyPlacesAndKeepsItsButtonsClearOfTheLists)
 {
     struct Row {
         int index;
@@ -310,9 +330,17 @@ TEST_F(MainWindowTest, FormattingToolbarHasTenPlacesWithSeparatorsAtFourAndEight
         {7, "AlignRight", "右揃え", MainCommand::AlignRight},
         {9, "Link", "リンク挿入", MainCommand::Link},
         {10, "UnLink", "リンク解除", MainCommand::UnLink},
+        {12, "mnuUnorderedList", "箇条書き", MainCommand::mnuUnorderedList},
+        {13, "mnuOrderedList", "番号付きリスト", MainCommand::mnuOrderedList},
+        {14, "mnuOutdent", "インデント解除", MainCommand::mnuOutdent},
+        {15, "mnuIndent", "インデント", MainCommand::mnuIndent},
+        {16, "mnuBlockQuote", "引用", MainCommand::mnuBlockQuote},
+        {18, "mnuHeading1", "見出し1", MainCommand::mnuHeading1},
+        {19, "mnuHeading2", "見出し2", MainCommand::mnuHeading2},
+        {20, "mnuHeading3", "見出し3", MainCommand::mnuHeading3},
     };
     const auto& buttons = window->editorToolbarButtons();
-    ASSERT_EQ(buttons.size(), 10u);
+    ASSERT_EQ(buttons.size(), 20u);
     for (const Row& row : rows) {
         const ToolbarButton& b = buttons.at(std::size_t(row.index - 1));
         SCOPED_TRACE(row.key);
@@ -322,12 +350,31 @@ TEST_F(MainWindowTest, FormattingToolbarHasTenPlacesWithSeparatorsAtFourAndEight
         EXPECT_EQ(b.button->toolTip(), QString::fromUtf8(row.toolTip));
         EXPECT_FALSE(b.button->icon().isNull());
     }
-    EXPECT_EQ(buttons.at(3).button, nullptr);
-    EXPECT_EQ(buttons.at(7).button, nullptr);
     auto* toolbar = child<QToolBar>("tlbDHEditor");
     ASSERT_NE(toolbar, nullptr);
-    EXPECT_TRUE(toolbar->actions().at(3)->isSeparator());
-    EXPECT_TRUE(toolbar->actions().at(7)->isSeparator());
+    for (const int separator : {4, 8, 17}) {
+        EXPECT_EQ(buttons.at(std::size_t(separator - 1)).button, nullptr) << separator;
+        EXPECT_TRUE(toolbar->actions().at(separator - 1)->isSeparator()) << separator;
+    }
+    // Place 11 is a gap: the buttons after it sit right of the font-size
+    // and colour lists, which lie over the toolbar.
+    EXPECT_EQ(buttons.at(10).button, nullptr);
+    shown();
+    const int listsEnd = std::max(window->cmbFontSize()->geometry().right(),
+                                  window->icbForeColor()->geometry().right());
+    const QWidget* gap = toolbar->widgetForAction(toolbar->actions().at(10));
+    ASSERT_NE(gap, nullptr);
+    for (int wait = 0; wait < 100 && gap->x() == 0; ++wait)
+        QTest::qWait(50);
+    EXPECT_GT(gap->geometry().right(), listsEnd);
+    // Buttons that fit on the bar (the test's window is narrower than the
+    // program's) sit right of the lists.
+    for (std::size_t place = 11; place < buttons.size(); ++place) {
+        QToolButton* button = buttons.at(place).button;
+        if (button && button->isVisible()) {
+            EXPECT_GT(button->x(), listsEnd) << place + 1;
+        }
+    }
 }
 
 struct PlaceRow {

@@ -24,11 +24,15 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace {
 
 const QString kActivateEditorMessage = QStringLiteral("HTMLエディタをアクティブにしてください。");
 const QString kClearDocumentQuestion = QStringLiteral("現在の文書をすべて消去しますか？");
 const QString kClearFontInfoQuestion = QStringLiteral("選択中のフォント情報をクリアしますか？");
+const QString kPicturesDroppedMessage =
+    QStringLiteral("貼り付けた内容の画像は取り込みませんでした。");
 
 struct EditorCommand {
     MainCommand command;
@@ -44,6 +48,18 @@ constexpr EditorCommand kFormattingButtons[] = {
     {MainCommand::AlignRight, DECMD_JUSTIFYRIGHT},
     {MainCommand::Link, DECMD_HYPERLINK},
     {MainCommand::UnLink, DECMD_UNLINK},
+    {MainCommand::mnuUnorderedList, DECMD_UNORDERLIST},
+    {MainCommand::mnuOrderedList, DECMD_ORDERLIST},
+    {MainCommand::mnuIndent, DECMD_INDENT},
+    {MainCommand::mnuOutdent, DECMD_OUTDENT},
+    {MainCommand::mnuBlockQuote, DECMD_BLOCKQUOTE},
+};
+
+// The heading commands and the level each gives.
+constexpr std::pair<MainCommand, int> kHeadings[] = {
+    {MainCommand::mnuHeading1, 1},
+    {MainCommand::mnuHeading2, 2},
+    {MainCommand::mnuHeading3, 3},
 };
 
 constexpr EditorCommand kCheckedCommands[] = {
@@ -126,6 +142,18 @@ void paste(frmMain& w)
         field->insert(QGuiApplication::clipboard()->text());
 }
 
+// The clipboard's text without its formatting: into the active editor as
+// paragraphs and line breaks, or into the focused text field.
+void pastePlain(frmMain& w)
+{
+    if (w.vars().lngActiveEditor != 0) {
+        onEditor(w.objActiveEditor(), [](RichTextEditor& e) { e.ExecCommand(DECMD_PASTEPLAIN); });
+        return;
+    }
+    if (QLineEdit* field = focusedTextField(w))
+        field->insert(QGuiApplication::clipboard()->text());
+}
+
 void clearDocument(frmMain& w)
 {
     if (w.services().messages.show(kClearDocumentQuestion, MessageIcon::Question,
@@ -178,6 +206,16 @@ void frmMain::installEditCommands()
             onEditor(objActiveEditor(), [number](RichTextEditor& e) { e.ExecCommand(number); });
         });
     }
+    for (const auto& [command, level] : kHeadings) {
+        installHandler(command, [this, level] {
+            onEditor(objActiveEditor(),
+                     [level](RichTextEditor& e) { e.ExecCommand(DECMD_SETBLOCKFMT, level); });
+        });
+    }
+    for (int number = 1; number <= 3; ++number) {
+        connect(editor(number), &RichTextEditor::pastedPicturesDropped, this,
+                [this] { setStatusText(kPicturesDroppedMessage); });
+    }
     connect(m_cmbFontSize, &QComboBox::activated, this, [this](int index) {
         if (index < 0)
             return;
@@ -197,6 +235,7 @@ void frmMain::installEditCommands()
     installHandler(MainCommand::mnuCopy, [this] { copyOrCut(*this, false); });
     installHandler(MainCommand::mnuCut, [this] { copyOrCut(*this, true); });
     installHandler(MainCommand::mnuPaste, [this] { paste(*this); });
+    installHandler(MainCommand::mnuPastePlain, [this] { pastePlain(*this); });
     installHandler(MainCommand::mnuClearDoc, [this] { clearDocument(*this); });
     for (const EditorCommand& c : kCheckedCommands) {
         installHandler(c.command, [this, number = c.number] {

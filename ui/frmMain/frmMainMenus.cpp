@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
@@ -29,6 +30,13 @@ public:
         }
     }
 };
+
+// The font-size and colour lists lie over the formatting toolbar from where
+// its first buttons end (3180 twips) to 5415 twips; an empty place of their
+// width, and a little more, keeps the buttons after it clear of them.
+constexpr int kListsLeftTwips = 3180;
+constexpr int kListsRightTwips = 5415;
+constexpr int kListsMarginTwips = 90;
 
 QIcon commandIcon(const char* key)
 {
@@ -60,18 +68,35 @@ constexpr MainButtonEntry kMainButtons[] = {
      "ページプレビューを表示します (F5)"},
 };
 
-// The formatting toolbar: a command (shown by its key) or a separator.
+// The formatting toolbar: a command (shown by its key), a separator, or a gap
+// that takes the buttons after it past the font-size and colour lists.
 struct EditorButtonEntry {
     bool separator;
     MainCommand command;
+    bool gap = false;
 };
 
 constexpr EditorButtonEntry kEditorButtons[] = {
-    {false, MainCommand::Bold},       {false, MainCommand::Italic},
-    {false, MainCommand::Underline},  {true, MainCommand::Bold},
-    {false, MainCommand::AlignLeft},  {false, MainCommand::AlighnCenter},
-    {false, MainCommand::AlignRight}, {true, MainCommand::Bold},
-    {false, MainCommand::Link},       {false, MainCommand::UnLink},
+    {false, MainCommand::Bold},
+    {false, MainCommand::Italic},
+    {false, MainCommand::Underline},
+    {true, MainCommand::Bold},
+    {false, MainCommand::AlignLeft},
+    {false, MainCommand::AlighnCenter},
+    {false, MainCommand::AlignRight},
+    {true, MainCommand::Bold},
+    {false, MainCommand::Link},
+    {false, MainCommand::UnLink},
+    {true, MainCommand::Bold, true},
+    {false, MainCommand::mnuUnorderedList},
+    {false, MainCommand::mnuOrderedList},
+    {false, MainCommand::mnuOutdent},
+    {false, MainCommand::mnuIndent},
+    {false, MainCommand::mnuBlockQuote},
+    {true, MainCommand::Bold},
+    {false, MainCommand::mnuHeading1},
+    {false, MainCommand::mnuHeading2},
+    {false, MainCommand::mnuHeading3},
 };
 
 } // namespace
@@ -151,6 +176,11 @@ void frmMain::buildMenus()
     add(htmlEditor, {C::mnuUndo, C::Redo});
     htmlEditor->addSeparator();
     add(htmlEditor, {C::mnuFind, C::mnuClearFontInfo, C::mnuUnLink, C::mnuEditHTMLSource});
+    htmlEditor->addSeparator();
+    add(htmlEditor, {C::mnuUnorderedList, C::mnuOrderedList, C::mnuHeading1, C::mnuHeading2,
+                     C::mnuHeading3, C::mnuIndent, C::mnuOutdent, C::mnuBlockQuote});
+    edit->addSeparator();
+    add(edit, {C::mnuPastePlain});
 
     QMenu* view = topMenu("mnuView", "表示(&V)");
     add(view, {C::mnuPreviewTemplate, C::mnuPreviewHTML});
@@ -228,7 +258,12 @@ void frmMain::buildToolbars()
     for (const EditorButtonEntry& row : kEditorButtons) {
         ToolbarButton entry;
         entry.index = ++index;
-        if (row.separator) {
+        if (row.gap) {
+            auto* gap = new QWidget(m_tlbDHEditor);
+            gap->setFixedSize(
+                Twips::toPixels(kListsRightTwips + kListsMarginTwips - kListsLeftTwips), 1);
+            m_tlbDHEditor->addWidget(gap);
+        } else if (row.separator) {
             m_tlbDHEditor->addSeparator();
         } else {
             entry.key = QString::fromLatin1(mainCommandInfo(row.command).name);

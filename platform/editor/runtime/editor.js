@@ -187,9 +187,25 @@
             onRun(run);
     }
 
+    // The serialised form puts a line end before every block; inside an
+    // element that also holds text (a list item with a nested list) that
+    // line end would come back as text. It shows nothing before a block.
+    function dropLineEndsBeforeBlocks(container) {
+        for (const element of container.querySelectorAll('*')) {
+            const before = element.previousSibling;
+            if (!isBlock(element) || !before || !isText(before) || !/[\r\n]$/.test(before.data))
+                continue;
+            const parent = before.parentNode;
+            if (parent === container || (isElement(parent) && PRESERVE_WHITESPACE.has(tagOf(parent))))
+                continue;
+            before.data = before.data.replace(/[ \t\r\n\f]+$/, '');
+        }
+    }
+
     // Text never sits directly in the body, and empty paragraphs hold the line
     // break the engine expects, so the caret can enter them.
     function normaliseBody(body) {
+        dropLineEndsBeforeBlocks(body);
         forEachRunAndBlock(body, (run) => {
             if (!isSignificantRun(run))
                 return;
@@ -477,6 +493,71 @@
             document.execCommand('delete');
     }, true);
 
+    function insertHtml(html) {
+        return html ? document.execCommand('insertHTML', false, html) : false;
+    }
+
+    // Plain text typed in as the user would: a paragraph break at every
+    // blank line (several count as one), a line break at a single one.
+    function insertPlainText(plain) {
+        const paragraphs = window.folvaneCleanPaste.paragraphs(plain);
+        paragraphs.forEach((lines, index) => {
+            if (index > 0)
+                document.execCommand('insertParagraph');
+            lines.forEach((line, number) => {
+                if (number > 0)
+                    document.execCommand('insertLineBreak');
+                if (line)
+                    document.execCommand('insertText', false, line);
+            });
+        });
+        return paragraphs.length > 0;
+    }
+
+    // Pasted HTML keeps its structure only; the number of pictures left out.
+    function pasteCleanHtml(html) {
+        const cleaned = window.folvaneCleanPaste.html(html);
+        insertHtml(cleaned.html);
+        unnestParagraphs();
+        return cleaned.pictures;
+    }
+
+    function reportDroppedPictures(count) {
+        if (count > 0 && bridge)
+            bridge.picturesDropped(count);
+    }
+
+    // The engine's paste as plain text (Ctrl+Shift+V) hands over the text
+    // alone, as an ordinary paste of plain text does; the key tells them apart.
+    let plainPasteKey = false;
+    document.addEventListener('keydown', (event) => {
+        plainPasteKey = event.ctrlKey && event.shiftKey && !event.altKey &&
+                        (event.key === 'V' || event.key === 'v');
+    }, true);
+
+    // The user's own paste: HTML goes in cleaned, text pasted as plain text
+    // as paragraphs and line breaks; plain text otherwise as the engine
+    // pastes it. A picture alone is left out.
+    document.addEventListener('paste', (event) => {
+        const data = event.clipboardData;
+        const plainKey = plainPasteKey;
+        plainPasteKey = false;
+        if (!data || !window.folvaneCleanPaste)
+            return;
+        const html = data.getData('text/html');
+        const plain = data.getData('text/plain');
+        if (plainKey) {
+            event.preventDefault();
+            insertPlainText(plain);
+        } else if (html) {
+            event.preventDefault();
+            reportDroppedPictures(pasteCleanHtml(html));
+        } else if (!plain && Array.from(data.types).some((type) => type.startsWith('image/') || type === 'Files')) {
+            event.preventDefault();
+            reportDroppedPictures(1);
+        }
+    }, true);
+
     // Keyboard focus on the page puts the caret into the document, at its
     // start unless the selection is there already.
     function placeCaret() {
@@ -564,6 +645,85 @@
         'removeFormat', 'undo', 'redo', 'paste',
     ]);
 
+    // The nearest element around the selection's start that matches.
+    function aroundSelection(selector) {
+        const range = currentRange();
+        if (!range)
+            return null;
+        const node = range.startContainer;
+        const element = isElement(node) ? node : node.parentElement;
+        const found = element ? element.closest(selector) : null;
+        return found && document.body.contains(found) ? found : null;
+    }
+
+    // What the engine's list commands leave behind: a list inside a
+    // paragraph, a nested list beside its item instead of inside it, a line
+    // break ending a block that has text before it.
+    function tidyStructure() {
+        // Text the engine leaves in the body when an item leaves its list.
+        forEachRunAndBlock(document.body, (run) => {
+            if (!isSignificantRun(run))
+                return;
+            const paragraph = document.createElement('p');
+            document.body.insertBefore(paragraph, run[0]);
+            for (const node of run)
+                paragraph.appendChild(node);
+        }, () => {});
+        for (const list of document.body.querySelectorAll('ul, ol')) {
+            const parent = list.parentElement;
+            if (parent && tagOf(parent) === 'P' &&
+                Array.from(parent.childNodes).every((n) => n === list || isBlankNode(n, { breaks: 0 })))
+                parent.replaceWith(list);
+            else if (parent && (tagOf(parent) === 'UL' || tagOf(parent) === 'OL') &&
+                     list.previousElementSibling && tagOf(list.previousElementSibling) === 'LI')
+                list.previousElementSibling.appendChild(list);
+        }
+        unnestParagraphs();
+        for (const block of document.body.querySelectorAll('p, li, h1, h2, h3, h4, h5, h6, blockquote')) {
+            let last = block.lastChild;
+            while (last && isText(last) && !last.data)
+                last = last.previousSibling;
+            if (last && isElement(last) && tagOf(last) === 'BR' && last.previousSibling &&
+                !(isElement(last.previousSibling) && tagOf(last.previousSibling) === 'BR') &&
+                !isBlock(last.previousSibling))
+                last.remove();
+        }
+    }
+
+    // A paragraph that the engine left holding blocks (a list, a heading)
+    // becomes those blocks, with its inline runs as paragraphs of their own.
+    function unnestParagraphs() {
+        const paragraphs = Array.from(document.body.querySelectorAll('p')).reverse();
+        for (const paragraph of paragraphs) {
+            if (!hasBlockChild(paragraph))
+                continue;
+            const pieces = document.createDocumentFragment();
+            forEachRunAndBlock(paragraph, (run) => {
+                if (isEmptyContent(run))
+                    return;
+                const part = document.createElement('p');
+                for (const node of run)
+                    part.appendChild(node);
+                pieces.appendChild(part);
+            }, (block) => pieces.appendChild(block));
+            paragraph.replaceWith(pieces);
+        }
+    }
+
+    function structureCommand(run) {
+        const result = run();
+        tidyStructure();
+        return result;
+    }
+
+    // A heading of the given level, or a paragraph again when the selection
+    // already is one.
+    function toggleBlock(tag) {
+        const current = aroundSelection('h1, h2, h3, h4, h5, h6, blockquote, p, li');
+        const same = current && tagOf(current) === tag.toUpperCase();
+        return document.execCommand('formatBlock', false, same ? 'p' : tag);
+    }
+
     function runCommand(command, argument) {
         if (SIMPLE_COMMANDS.has(command))
             return document.execCommand(command);
@@ -575,6 +735,19 @@
             return document.execCommand('fontSize', false, String(argument));
         case 'foreColor':
             return document.execCommand('foreColor', false, String(argument));
+        case 'insertOrderedList':
+        case 'insertUnorderedList':
+            return structureCommand(() => document.execCommand(command));
+        case 'heading':
+            return toggleBlock('h' + Math.min(Math.max(Number(argument) || 1, 1), 3));
+        case 'blockquote':
+            return toggleBlock('blockquote');
+        // Indenting nests list items; elsewhere the engine would indent with
+        // a styled block quote, which the page does not want.
+        case 'indent':
+        case 'outdent':
+            return aroundSelection('li') ? structureCommand(() => document.execCommand(command))
+                                         : false;
         case 'selectAll': {
             const all = document.createRange();
             all.selectNodeContents(document.body);
@@ -618,6 +791,16 @@
 
         exec(command, argument) {
             return asCommand(() => runCommand(command, argument));
+        },
+
+        // Pastes plain text as paragraphs and line breaks.
+        pastePlain(text) {
+            return asCommand(() => insertPlainText(text));
+        },
+
+        // Pastes HTML cleaned; answers with the number of pictures left out.
+        pasteHtml(html) {
+            return asCommand(() => pasteCleanHtml(html));
         },
 
         // The selection as plain text and HTML, or null when nothing is selected.
