@@ -1,18 +1,28 @@
 #pragma once
 
+#include "page/PageRecord.h"
+
 #include <QString>
 #include <QStringList>
 
 // The command line of folvane-build:
 //   folvane-build [--template FILE] [--out FILE] [--jobs N] [--quiet] PROJECT.fvp...
 //   folvane-build --check [--strict] [--template FILE] [--quiet] PROJECT.fvp...
+//   folvane-build --index LIST_TEMPLATE --out LIST.html [--feed FEED.xml --site-url URL]
+//                 [--limit N] [--quiet] [PROJECT.fvp|FOLDER]...
+//   folvane-build --check [--strict] --index LIST_TEMPLATE
 struct BuildOptions {
-    QString templatePath; // replaces each project's template when not empty
-    QString outPath;      // replaces the project's page path (one project only)
-    int jobs = 0;         // pages built at the same time; 0 means one per core
-    bool quiet = false;   // no line per page and no summary; failures still show
-    bool check = false;   // check the templates instead of building pages
-    bool strict = false;  // with check: warnings fail the check too
+    QString templatePath;  // replaces each project's template when not empty
+    QString outPath;       // replaces the project's page path (one project only)
+    int jobs = 0;          // pages built at the same time; 0 means one per core
+    bool quiet = false;    // no line per page and no summary; failures still show
+    bool check = false;    // check the templates instead of building pages
+    bool strict = false;   // with check: warnings fail the check too
+    QString indexTemplate; // makes the article list from this list template instead of pages
+    QString feedPath;      // with indexTemplate: the Atom feed to write too
+    QString siteUrl;       // with feedPath: the public address of the list page's folder
+    int limit = 0;         // with indexTemplate: the newest N articles only; 0 for all
+    QString recordFolder = PageRecord::DefaultFolder();
     QStringList projects;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/ProjectRoutines.h"
 #include "core/basIOPoject.h"
+#include "page/PageRecord.h"
 #include "page/basExportAsHTML.h"
 #include "platform/MessageBoxes.h"
 
@@ -131,5 +132,13 @@ PageBuildResult BuildProjectPage(const QString& project, const BuildOptions& opt
         basExportAsHTML::ExportAsHTML(*prepared, result.page, vars, fields, failure) < 0)
         return fail(mergeFailureReason(failure, templatePath, result.page));
     result.built = true;
+    // Each page has an entry file of its own, so the threads of a run record
+    // without waiting for one another.
+    QString reason;
+    if (!PageRecord::Write(
+            options.recordFolder,
+            PageRecord::EntryOf(fields, vars, result.page, QDateTime::currentDateTimeUtc()),
+            &reason))
+        result.warning = QStringLiteral("新着一覧のための記録を書き込めませんでした: ") + reason;
     return result;
 }

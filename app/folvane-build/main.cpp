@@ -3,6 +3,7 @@
 #include "BuildOptions.h"
 #include "BuildRun.h"
 #include "CheckRun.h"
+#include "IndexRun.h"
 
 #include <QCoreApplication>
 
@@ -31,6 +32,11 @@ int main(int argc, char** argv)
         return 2;
     case ParsedCommandLine::Action::Build:
         break;
+    }
+    if (!parsed.options.indexTemplate.isEmpty()) {
+        if (parsed.options.check)
+            return RunIndexCheck(parsed.options, stdout);
+        return RunIndex(parsed.options, stdout, stderr);
     }
     if (parsed.options.check)
         return RunCheck(parsed.options, stdout, stderr);

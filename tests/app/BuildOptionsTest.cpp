@@ -30,6 +30,29 @@ TEST(ParseBuildCommandLine, ReadsEveryOptionInBothForms)
     EXPECT_EQ(check.options.templatePath, QStringLiteral("t.html"));
 }
 
+TEST(ParseBuildCommandLine, ReadsTheListOptions)
+{
+    const ParsedCommandLine parsed = ParseBuildCommandLine(
+        {QStringLiteral("--index"), QStringLiteral("l.html"), QStringLiteral("--out=i.html"),
+         QStringLiteral("--feed"), QStringLiteral("f.xml"),
+         QStringLiteral("--site-url=https://example.jp/blog"), QStringLiteral("--limit"),
+         QStringLiteral("20")});
+    ASSERT_EQ(parsed.action, Action::Build) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.options.indexTemplate, QStringLiteral("l.html"));
+    EXPECT_EQ(parsed.options.outPath, QStringLiteral("i.html"));
+    EXPECT_EQ(parsed.options.feedPath, QStringLiteral("f.xml"));
+    EXPECT_EQ(parsed.options.siteUrl, QStringLiteral("https://example.jp/blog"));
+    EXPECT_EQ(parsed.options.limit, 20);
+    // No project: the page record alone.
+    EXPECT_TRUE(parsed.options.projects.isEmpty());
+
+    const ParsedCommandLine check = ParseBuildCommandLine(
+        {QStringLiteral("--check"), QStringLiteral("--strict"), QStringLiteral("--index=l.html")});
+    ASSERT_EQ(check.action, Action::Build) << check.error.toStdString();
+    EXPECT_TRUE(check.options.check);
+    EXPECT_EQ(check.options.indexTemplate, QStringLiteral("l.html"));
+}
+
 TEST(ParseBuildCommandLine, DefaultsAndProjectsInOrder)
 {
     const ParsedCommandLine parsed =
@@ -53,8 +76,8 @@ TEST(ParseBuildCommandLine, HelpAndVersionWinOverEverythingElse)
     EXPECT_EQ(ParseBuildCommandLine({QStringLiteral("--version")}).action, Action::Version);
     EXPECT_EQ(BuildVersionText(), QStringLiteral("folvane-build 1.22\n"));
     // The help names every option.
-    for (const char* option :
-         {"--template", "--out", "--jobs", "--quiet", "--check", "--strict", "--help", "--version"})
+    for (const char* option : {"--template", "--out", "--jobs", "--quiet", "--check", "--strict",
+                               "--index", "--feed", "--site-url", "--limit", "--help", "--version"})
         EXPECT_TRUE(BuildHelpText().contains(QLatin1String(option))) << option;
 }
 
@@ -94,7 +117,41 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"check_with_out",
                   {"--check", "--out=p.html", "a.fvp"},
                   QStringLiteral("--check と --out")},
-        UsageCase{"strict_without_check", {"--strict", "a.fvp"}, QStringLiteral("--strict")}),
+        UsageCase{"strict_without_check", {"--strict", "a.fvp"}, QStringLiteral("--strict")},
+        UsageCase{"index_without_out", {"--index", "l.html"}, QStringLiteral("--out")},
+        UsageCase{"feed_without_site",
+                  {"--index", "l.html", "--out", "i.html", "--feed", "f.xml"},
+                  QStringLiteral("--site-url")},
+        UsageCase{"site_without_feed",
+                  {"--index", "l.html", "--out", "i.html", "--site-url", "https://a.jp/"},
+                  QStringLiteral("--feed")},
+        UsageCase{"site_not_http",
+                  {"--index", "l.html", "--out", "i.html", "--feed", "f.xml", "--site-url",
+                   "ftp://a.jp/"},
+                  QStringLiteral("ftp://a.jp/")},
+        UsageCase{
+            "site_without_host",
+            {"--index", "l.html", "--out", "i.html", "--feed", "f.xml", "--site-url", "https:///x"},
+            QStringLiteral("--site-url")},
+        UsageCase{"limit_zero",
+                  {"--index", "l.html", "--out", "i.html", "--limit", "0"},
+                  QStringLiteral("--limit")},
+        UsageCase{"limit_not_a_number",
+                  {"--index", "l.html", "--out", "i.html", "--limit=ten"},
+                  QStringLiteral("ten")},
+        UsageCase{"feed_without_index",
+                  {"--feed", "f.xml", "--site-url", "https://a.jp/", "a.fvp"},
+                  QStringLiteral("--index")},
+        UsageCase{"limit_without_index", {"--limit", "3", "a.fvp"}, QStringLiteral("--index")},
+        UsageCase{"index_with_template",
+                  {"--index", "l.html", "--out", "i.html", "--template", "t.html"},
+                  QStringLiteral("--template")},
+        UsageCase{"index_with_jobs",
+                  {"--index", "l.html", "--out", "i.html", "--jobs", "2"},
+                  QStringLiteral("--jobs")},
+        UsageCase{"index_check_with_projects",
+                  {"--check", "--index", "l.html", "a.fvp"},
+                  QStringLiteral("--check --index")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -44,6 +44,7 @@ enum class MainCommand : int {
     mnuLaunchExternalEditor,
     mnuSelectExternalEditor,
     mnuTemplateCheck,
+    mnuArticleList,
     // Preferences
     mnuHTMLPageTitle,
     mnuSectionName,

@@ -293,6 +293,7 @@ void frmMain::installCommandHandlers()
     installHelpCommands();
     installTemplateCheckCommands();
     installPagePreviewCommands();
+    installArticleListCommands();
 }
 
 void frmMain::installWindowCommands()

@@ -211,6 +211,7 @@ private:
     void installHelpCommands();
     void installTemplateCheckCommands();
     void installPagePreviewCommands();
+    void installArticleListCommands();
     // The preview as the last run left it, and as this run leaves it.
     void restorePagePreview();
     void savePagePreview();

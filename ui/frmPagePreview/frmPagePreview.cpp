@@ -140,7 +140,10 @@ public:
     }
 
     QString text(ArticleText field) const override { return m_fields.text(field); }
-    QString documentHTML(ArticlePart part) const override { return m_documents.at(std::size_t(part)); }
+    QString documentHTML(ArticlePart part) const override
+    {
+        return m_documents.at(std::size_t(part));
+    }
     QString imageField(int slot, ImageField field) const override
     {
         return m_fields.imageField(slot, field);
@@ -264,6 +267,15 @@ void frmPagePreview::updateNow()
 {
     m_tmrUpdate->stop();
     readArticle();
+}
+
+void frmPagePreview::showMadePage(const QString& html, const QString& folder, const QString& name)
+{
+    // A read of the article still on its way must not replace this page.
+    m_tmrUpdate->stop();
+    ++m_generation;
+    showPage(html, QUrl::fromLocalFile(folder + QLatin1Char('/')));
+    setWindowTitle(kCaption + QStringLiteral(" - ") + name);
 }
 
 void frmPagePreview::showEvent(QShowEvent* event)
