@@ -134,11 +134,12 @@ PageBuildResult BuildProjectPage(const QString& project, const BuildOptions& opt
     result.built = true;
     // Each page has an entry file of its own, so the threads of a run record
     // without waiting for one another.
-    QString reason;
+    QString notRecorded;
     if (!PageRecord::Write(
             options.recordFolder,
             PageRecord::EntryOf(fields, vars, result.page, QDateTime::currentDateTimeUtc()),
-            &reason))
-        result.warning = QStringLiteral("新着一覧のための記録を書き込めませんでした: ") + reason;
+            &notRecorded))
+        result.warning =
+            QStringLiteral("新着一覧のための記録を書き込めませんでした: ") + notRecorded;
     return result;
 }
