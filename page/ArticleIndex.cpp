@@ -18,11 +18,6 @@ namespace ArticleIndex {
 
 namespace {
 
-QString dateFormatOf(const RecordedPage& page)
-{
-    return page.dateFormat;
-}
-
 // A file written beside its target, put in place by commit().
 bool prepare(QSaveFile& file, const QByteArray& bytes)
 {
@@ -57,7 +52,7 @@ QList<DatedArticle> DateAndOrder(const QList<RecordedPage>& pages, QList<Problem
     for (const RecordedPage& page : pages) {
         DatedArticle article;
         article.page = page;
-        const QString format = dateFormatOf(page);
+        const QString& format = page.dateFormat;
         article.date = Dates::parseFormattedDate(page.date, format);
         if (!page.dateUpdated.trimmed().isEmpty())
             article.updated = Dates::parseFormattedDate(page.dateUpdated, format);

@@ -5,6 +5,7 @@
 
 #include "core/MemoryArticleFields.h"
 #include "core/basIOPoject.h"
+#include "page/PageRecord.h"
 #include "ui/frmArticleList/frmArticleList.h"
 #include "ui/frmPagePreview/frmPagePreview.h"
 
@@ -188,6 +189,44 @@ TEST_F(ArticleListCommands, ATemplateWithoutItsBlockIsReportedWithItsFile)
         << messages.calls[0].text.toStdString();
     EXPECT_FALSE(QFile::exists(listFile));
     EXPECT_EQ(preview(), nullptr) << "no preview opens";
+}
+
+// "HTMLページ作成" records the page it made; made again, the page's entry is
+// replaced; a record that cannot be written is told in the status bar and
+// the page is still made.
+TEST_F(ArticleListCommands, CreatingAPageRecordsItForTheList)
+{
+    vars.document.strHTMLTemplatePath = dir.write(
+        QStringLiteral("site/template.html"),
+        encodeText(QStringLiteral("<HTML><HEAD><TITLE></TITLE></HEAD><BODY>\r\n<H1>[タイトル]"
+                                  "</H1>\r\n</BODY></HTML>\r\n"),
+                   TextEncoding::Cp932));
+    vars.document.strDateFormat = kDefaultDateFormat;
+    window->txtDate()->setText(QStringLiteral("2024年8月1日"));
+    const QString page = dir.path(QStringLiteral("site/news/sakura.html"));
+    const QString record = dir.path(QStringLiteral("state/folvane/pages"));
+    for (const QString& title : {QStringLiteral("桜"), QStringLiteral("梅")}) {
+        window->txtTitle()->setText(title);
+        dialogs.choose(page);
+        trigger(MainCommand::mnuSaveHTML);
+        const PageRecord::Contents contents = PageRecord::Read(record);
+        ASSERT_EQ(contents.pages.size(), 1);
+        EXPECT_EQ(contents.pages[0].pagePath, page);
+        EXPECT_EQ(contents.pages[0].title, title);
+        EXPECT_EQ(contents.pages[0].date, QStringLiteral("2024年8月1日"));
+        EXPECT_EQ(contents.pages[0].dateFormat, kDefaultDateFormat);
+        EXPECT_EQ(contents.pages[0].projectPath, QFileInfo(vars.strProjectFile).absoluteFilePath());
+    }
+    EXPECT_TRUE(statusText().isEmpty());
+
+    QDir(record).removeRecursively();
+    dir.write(QStringLiteral("state/folvane/pages"), "a file where the folder goes");
+    dialogs.choose(page);
+    trigger(MainCommand::mnuSaveHTML);
+    EXPECT_TRUE(
+        statusText().startsWith(QStringLiteral("新着一覧のための記録を書き込めませんでした: ")))
+        << statusText().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(TempDir::read(page)).contains(QStringLiteral("<H1>")));
 }
 
 } // namespace
