@@ -1,6 +1,7 @@
 #include "ArticleContent.h"
 
-#include "ArticleFields.h"
+#include "ArticleView.h"
+#include "basVariables.h"
 
 #include "platform/Dates.h"
 
@@ -33,7 +34,7 @@ bool holdsText(const QString& text)
 
 } // namespace
 
-bool ArticleHoldsText(ArticleFields& fields)
+bool ArticleHoldsText(const ArticleView& fields)
 {
     for (ArticleText field :
          {ArticleText::Date, ArticleText::Title, ArticleText::SubTitle, ArticleText::WrittenBy}) {

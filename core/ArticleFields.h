@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArticleView.h"
+#include "StatusLine.h"
 #include "basVariables.h"
 
 #include <QString>
@@ -8,7 +9,7 @@
 // How core, page and export code reach the article and the few window parts
 // they show the project in. The main window implements it with its widgets;
 // MemoryArticleFields serves the batch builder and the tests.
-class ArticleFields : public ArticleView {
+class ArticleFields : public ArticleView, public StatusLine {
 public:
     virtual void setText(ArticleText field, const QString& value) = 0;
     virtual void clearAuthorList() = 0;
@@ -22,8 +23,6 @@ public:
     // path (or a file that cannot be loaded) shows none.
     virtual void showPicture(int slot, const QString& file) = 0;
 
-    // The first panel of the status bar.
-    virtual void setStatusText(const QString& text) = 0;
     // Lets the user interface process pending events.
     virtual void processEvents() = 0;
 

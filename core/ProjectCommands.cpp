@@ -5,6 +5,7 @@
 #include "ProjectRules.h"
 #include "basIOPoject.h"
 
+#include "CommandTexts.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 
@@ -25,7 +26,6 @@ const QString kArticleLeftOut = QStringLiteral("記事の内容はプロジェ�
 const QString kExitQuestion = QStringLiteral("プロジェクトは変更されています。保存しますか？");
 const QString kExitTitle = QStringLiteral("終了確認");
 const QString kRecentFileGone = QStringLiteral("指定したファイルは移動されたか削除されました。");
-const QString kStatusReadError = QStringLiteral("読み込みエラー");
 
 // When a project read through the recent list or the Open command goes to the
 // front of the recent list.
@@ -40,7 +40,7 @@ bool PassesCheck(ProjectCommandContext& c, const QString& path)
     probe.strProjectFile = path;
     if (basIOPoject::CheckProjectFile(probe, c.messages) == 0)
         return true;
-    c.fields.setStatusText(kStatusReadError);
+    c.fields.setStatusText(CommandTexts::kStatusReadError);
     return false;
 }
 

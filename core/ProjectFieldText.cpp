@@ -1,8 +1,8 @@
 #include "ProjectFieldText.h"
 
+#include "platform/CodePoints.h"
 #include "platform/TextEncoding.h"
 
-#include <QHash>
 #include <QStringView>
 
 #include <optional>
@@ -13,23 +13,7 @@ const QString kAmpersandReference = QStringLiteral("&#38;");
 constexpr qsizetype kMaxDigits = 7; // enough for U+10FFFF
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 
-// Remembers which code points the code page holds: a fresh converter for
-// each one costs more than the lookup.
-class CodePage {
-public:
-    bool holds(char32_t codePoint)
-    {
-        if (codePoint < 0x80)
-            return true;
-        auto it = m_known.constFind(codePoint);
-        if (it == m_known.constEnd())
-            it = m_known.insert(codePoint, fitsCp932(QString::fromUcs4(&codePoint, 1)));
-        return *it;
-    }
-
-private:
-    QHash<char32_t, bool> m_known;
-};
+using CodePage = CodePoints::Cp932Holds;
 
 struct Reference {
     char32_t codePoint;
@@ -50,7 +34,7 @@ std::optional<Reference> characterReferenceAt(QStringView text, qsizetype at, Co
         ++end;
     }
     if (end == at + 2 || end == text.size() || text[end] != u';' || codePoint > kLastCodePoint ||
-        codePage.holds(codePoint))
+        codePage(codePoint))
         return std::nullopt;
     return Reference{codePoint, end + 1 - at};
 }
@@ -82,24 +66,17 @@ QString FieldToFileText(const QString& value)
     CodePage codePage;
     QString out;
     out.reserve(value.size() + 16);
-    const qsizetype size = value.size();
-    for (qsizetype i = 0; i < size;) {
-        const QChar unit = value.at(i);
-        char32_t codePoint = unit.unicode();
-        qsizetype length = 1;
-        if (unit.isHighSurrogate() && i + 1 < size && value.at(i + 1).isLowSurrogate()) {
-            codePoint = QChar::surrogateToUcs4(unit, value.at(i + 1));
-            length = 2;
-        }
-        if (unit == u'&' &&
-            (characterReferenceAt(value, i, codePage) || escapedAmpersandAt(value, i)))
+    qsizetype at = 0;
+    CodePoints::forEach(value, [&](char32_t codePoint, QStringView units) {
+        if (codePoint == u'&' &&
+            (characterReferenceAt(value, at, codePage) || escapedAmpersandAt(value, at)))
             out += kAmpersandReference;
-        else if (codePage.holds(codePoint))
-            out.append(value.constData() + i, length);
+        else if (codePage(codePoint))
+            out += units;
         else
-            out += QLatin1String("&#") + QString::number(quint32(codePoint)) + u';';
-        i += length;
-    }
+            out += CodePoints::numericReference(codePoint);
+        at += units.size();
+    });
     return out;
 }
 

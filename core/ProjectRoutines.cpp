@@ -15,7 +15,7 @@ constexpr ArticlePart kAllParts[] = {ArticlePart::Header, ArticlePart::Body, Art
 void showCaptions(const basVariables& vars, ArticleFields& fields)
 {
     fields.setWindowCaption(vars.document.strProjectName + kCaptionSuffix);
-    fields.setWrittenByMenuCaption(vars.document.strSecWrittenBy + kWrittenByMenuSuffix);
+    fields.setWrittenByMenuCaption(WrittenByMenuCaption(vars.document));
 }
 
 // The border field shows the number value rounded down, in plain decimal.
@@ -112,10 +112,19 @@ void ShowSaveOptionMarks(const basVariables& vars, ArticleFields& fields)
                                vars.document.intSaveHTMLFilePath != 0);
 }
 
-void MakeHTMLPageTitle(basVariables& vars, const ArticleFields& fields)
+QString HTMLPageTitle(const ProjectDocument& doc, const ArticleView& article)
 {
-    ProjectDocument& doc = vars.document;
     if (doc.lngHTMLPageTitleMode == 1)
-        doc.strHTMLPageTitle =
-            doc.strTitlePrefix + fields.text(ArticleText::Title) + doc.strTitleSuffix;
+        return doc.strTitlePrefix + article.text(ArticleText::Title) + doc.strTitleSuffix;
+    return doc.strHTMLPageTitle;
+}
+
+void MakeHTMLPageTitle(basVariables& vars, const ArticleView& fields)
+{
+    vars.document.strHTMLPageTitle = HTMLPageTitle(vars.document, fields);
+}
+
+QString WrittenByMenuCaption(const ProjectDocument& doc)
+{
+    return doc.strSecWrittenBy + kWrittenByMenuSuffix;
 }

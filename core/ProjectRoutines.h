@@ -18,5 +18,10 @@ void LoadImageSlots(const basVariables& vars, ArticleFields& fields);
 void FillAuthorCombo(const basVariables& vars, ArticleFields& fields);
 // Brings the check marks of the two save options into line with the document.
 void ShowSaveOptionMarks(const basVariables& vars, ArticleFields& fields);
-// In title mode 1: strHTMLPageTitle = prefix + the article title + suffix.
-void MakeHTMLPageTitle(basVariables& vars, const ArticleFields& fields);
+// The caption of the authors-list menu item: the section's name and "の設定".
+QString WrittenByMenuCaption(const ProjectDocument& doc);
+// The title the page gets: in title mode 1 the prefix, the article title and
+// the suffix; otherwise the project's own page title.
+QString HTMLPageTitle(const ProjectDocument& doc, const ArticleView& article);
+// Keeps that title as the project's page title (so the project file holds it).
+void MakeHTMLPageTitle(basVariables& vars, const ArticleView& fields);

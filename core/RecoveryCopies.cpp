@@ -167,7 +167,7 @@ std::optional<CopyFacts> ReadFacts(const QString& path)
 }
 
 bool Write(const CopyFiles& files, const CopyFacts& facts, const basVariables& vars,
-           ArticleFields& fields)
+           const ArticleView& fields)
 {
     return makeFolder(QFileInfo(files.copy).path()) && WriteFacts(files.facts, facts) &&
            basIOPoject::WriteProjectCopy(vars, fields, files.copy) == 0;

@@ -65,7 +65,7 @@ CopyFacts FactsOf(const basVariables& vars, const ProcessIdentity& process,
 // Writes the side file, then the copy, each replacing its file atomically;
 // creates the folder (for the owner only) when it is missing.
 bool Write(const CopyFiles& files, const CopyFacts& facts, const basVariables& vars,
-           ArticleFields& fields);
+           const ArticleView& fields);
 // Removes the copy, then its side file.
 void Remove(const CopyFiles& files);
 

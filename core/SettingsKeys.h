@@ -25,6 +25,12 @@ inline const QString kProjectFile = QStringLiteral("ProjectFile");
 inline const QString kPagePreview = QStringLiteral("PagePreview");
 inline const QString kVisible = QStringLiteral("Visible");
 
+// Web copies of pictures: "LongSide" (pixels, 1200 when unset) and
+// "JpegQuality" (1 to 100, 85 when unset).
+inline const QString kWebPicture = QStringLiteral("WebPicture");
+inline const QString kLongSide = QStringLiteral("LongSide");
+inline const QString kJpegQuality = QStringLiteral("JpegQuality");
+
 // The article list of the Tools menu: the choices made last time.
 inline const QString kArticleList = QStringLiteral("ArticleList");
 inline const QString kListTemplate = QStringLiteral("ListTemplate");

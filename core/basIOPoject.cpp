@@ -1,5 +1,6 @@
 #include "basIOPoject.h"
 
+#include "CommandTexts.h"
 #include "ProjectFieldText.h"
 #include "ProjectRules.h"
 #include "platform/MessageBoxes.h"
@@ -57,7 +58,6 @@ const QString kStatusSaved = QStringLiteral("保存完了");
 const QString kStatusSaveError = QStringLiteral("保存エラー");
 const QString kStatusReading = QStringLiteral("読み込み中...");
 const QString kStatusRead = QStringLiteral("読み込み完了");
-const QString kStatusReadError = QStringLiteral("読み込みエラー");
 
 const QString kNotAProjectFile = QStringLiteral("このファイルはFolvaneのものではありません。");
 const QString kNewerVersion =
@@ -179,7 +179,7 @@ void writeDocument(ProjectWriter& out, const basVariables& vars)
     out.line(doc.strDateFormat);
 }
 
-void writeArticle(ProjectWriter& out, const basVariables& vars, ArticleFields& fields)
+void writeArticle(ProjectWriter& out, const basVariables& vars, const ArticleView& fields)
 {
     out.line(kDocumentStart);
     out.line(printedNumber(vars.document.intSaveDocument));
@@ -439,7 +439,7 @@ std::optional<double> versionNumber(const QString& line)
 }
 
 // Replaces the file at path atomically; false when it could not be written.
-bool writeProject(const basVariables& vars, ArticleFields& fields, const QString& path,
+bool writeProject(const basVariables& vars, const ArticleView& fields, const QString& path,
                   FileAccess access = FileAccess::UserDefault)
 {
     ProjectWriter out;
@@ -506,14 +506,14 @@ int ReadProjectFile(basVariables& vars, ArticleFields& fields, MessageBoxes& mes
     const bool ok = in.open(vars.strProjectFile) && checkHeader(in, vars, messages) == 0 &&
                     ProjectReader(in, vars, fields).readAll();
     if (!ok) {
-        fields.setStatusText(kStatusReadError);
+        fields.setStatusText(CommandTexts::kStatusReadError);
         return -1;
     }
     fields.setStatusText(kStatusRead);
     return 0;
 }
 
-int WriteProjectCopy(const basVariables& vars, ArticleFields& fields, const QString& path)
+int WriteProjectCopy(const basVariables& vars, const ArticleView& fields, const QString& path)
 {
     basVariables whole = vars;
     whole.document.intSaveDocument = 1;

@@ -22,7 +22,7 @@ int WriteProjectFile(basVariables& vars, ArticleFields& fields);
 // whatever the save options say, replacing the file atomically. Shows no
 // status and leaves blnModified alone. The file is readable by its owner only.
 // 0 on success, -1 on failure.
-int WriteProjectCopy(const basVariables& vars, ArticleFields& fields, const QString& path);
+int WriteProjectCopy(const basVariables& vars, const ArticleView& fields, const QString& path);
 
 // Reads the file into the project document and, when it holds the article,
 // into the fields. 0 on success, -1 on failure.

@@ -1,5 +1,6 @@
 #include "ExportFile.h"
 
+#include "core/CommandTexts.h"
 #include "platform/TextFile.h"
 
 #include <QHash>
@@ -83,10 +84,10 @@ QList<UnwritableCharacter> FindUnwritableCharacters(const QStringList& lines, qs
     return found;
 }
 
-int WriteExportFile(const QString& path, const QStringList& lines, ArticleFields& fields,
+int WriteExportFile(const QString& path, const QStringList& lines, StatusLine& status,
                     TextEncoding encoding, bool byteOrderMark)
 {
-    fields.setStatusText(QStringLiteral("書き出し中..."));
+    status.setStatusText(QStringLiteral("書き出し中..."));
     // Nothing is ever written as "?".
     const bool writable =
         encoding != TextEncoding::Cp932 || std::all_of(lines.cbegin(), lines.cend(), fitsCp932);
@@ -100,6 +101,6 @@ int WriteExportFile(const QString& path, const QStringList& lines, ArticleFields
         ok = writer.writeLine(line);
     }
     ok = ok && writer.commit();
-    fields.setStatusText(ok ? QStringLiteral("書き出し完了") : QStringLiteral("書き出しエラー"));
+    status.setStatusText(ok ? QStringLiteral("書き出し完了") : CommandTexts::kStatusWriteError);
     return ok ? 0 : -1;
 }

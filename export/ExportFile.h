@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ArticleFields.h"
+#include "core/StatusLine.h"
 #include "platform/TextEncoding.h"
 
 #include <QList>
@@ -25,5 +25,5 @@ QList<UnwritableCharacter> FindUnwritableCharacters(const QStringList& lines, qs
 // the code page cannot hold whole is not written at all (FindUnwritableCharacters
 // says what to ask first); UTF-8 begins with a byte-order mark when asked to.
 // 0 on success, -1 on failure.
-int WriteExportFile(const QString& path, const QStringList& lines, ArticleFields& fields,
+int WriteExportFile(const QString& path, const QStringList& lines, StatusLine& status,
                     TextEncoding encoding = TextEncoding::Cp932, bool byteOrderMark = false);

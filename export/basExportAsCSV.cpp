@@ -22,7 +22,7 @@ QString CsvPartText(const QString& plainText)
     return text;
 }
 
-QStringList CsvExportRows(const basVariables& vars, const ArticleFields& fields)
+QStringList CsvExportRows(const basVariables& vars, const ArticleView& fields)
 {
     const ProjectDocument& doc = vars.document;
     const std::pair<QString, QString> rows[] = {
@@ -42,9 +42,10 @@ QStringList CsvExportRows(const basVariables& vars, const ArticleFields& fields)
     return lines;
 }
 
-int ExportAsCSV(const basVariables& vars, ArticleFields& fields, TextEncoding encoding)
+int ExportAsCSV(const basVariables& vars, const ArticleView& fields, StatusLine& status,
+                TextEncoding encoding)
 {
-    return WriteExportFile(vars.strExportPath, CsvExportRows(vars, fields), fields, encoding,
+    return WriteExportFile(vars.strExportPath, CsvExportRows(vars, fields), status, encoding,
                            encoding == TextEncoding::Utf8);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/ArticleFields.h"
+#include "core/ArticleView.h"
+#include "core/StatusLine.h"
 #include "core/basVariables.h"
 #include "platform/TextEncoding.h"
 
@@ -16,13 +17,13 @@ QString CsvField(const QString& value);
 QString CsvPartText(const QString& plainText);
 
 // The nine rows, without line ends.
-QStringList CsvExportRows(const basVariables& vars, const ArticleFields& fields);
+QStringList CsvExportRows(const basVariables& vars, const ArticleView& fields);
 
 // Writes to vars.strExportPath; expects the three part texts to be set. In
 // code page 932 nothing is written when the text does not fit it whole; in
 // UTF-8 the file begins with a byte-order mark, by which spreadsheet programs
 // know it. 0 on success, -1 on failure (a previous file is left untouched).
-int ExportAsCSV(const basVariables& vars, ArticleFields& fields,
+int ExportAsCSV(const basVariables& vars, const ArticleView& fields, StatusLine& status,
                 TextEncoding encoding = TextEncoding::Cp932);
 
 } // namespace basExportAsCSV

@@ -4,7 +4,7 @@
 
 namespace basExportAsText {
 
-QStringList TextExportLines(const basVariables& vars, const ArticleFields& fields)
+QStringList TextExportLines(const basVariables& vars, const ArticleView& fields)
 {
     const ProjectDocument& doc = vars.document;
     const QString colon = QStringLiteral(":");
@@ -38,9 +38,10 @@ QStringList TextExportLines(const basVariables& vars, const ArticleFields& field
     };
 }
 
-int ExportAsText(const basVariables& vars, ArticleFields& fields, TextEncoding encoding)
+int ExportAsText(const basVariables& vars, const ArticleView& fields, StatusLine& status,
+                 TextEncoding encoding)
 {
-    return WriteExportFile(vars.strExportPath, TextExportLines(vars, fields), fields, encoding);
+    return WriteExportFile(vars.strExportPath, TextExportLines(vars, fields), status, encoding);
 }
 
 } // namespace basExportAsText

@@ -1,7 +1,8 @@
 #include "ArticleCounts.h"
 
+#include "ManuscriptSheets.h"
 #include "basTransformHTML.h"
-#include "core/ArticleFields.h"
+#include "core/ArticleView.h"
 
 #include <QHash>
 
@@ -9,6 +10,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -91,10 +93,9 @@ qsizetype endOfHiddenElement(const QString& html, qsizetype at)
 
 } // namespace
 
-QString VisibleText(const QString& html)
+void WalkVisibleHTML(const QString& html, const std::function<void(QStringView)>& text,
+                     const std::function<void(QStringView)>& tag)
 {
-    QString text;
-    text.reserve(html.size());
     qsizetype i = 0;
     while (i < html.size()) {
         const QChar c = html[i];
@@ -110,21 +111,30 @@ QString VisibleText(const QString& html)
                 continue;
             }
             const qsizetype end = html.indexOf(u'>', i);
+            const qsizetype stop = end < 0 ? html.size() : end;
+            tag(QStringView(html).mid(i + 1, stop - i - 1));
             i = end < 0 ? html.size() : end + 1;
-            // A tag separates words, as a line break does.
-            text += u' ';
             continue;
         }
         if (c == u'&') {
             if (const auto reference = referenceAt(html, i)) {
-                text += QString::fromUcs4(&reference->first, 1);
+                text(QString::fromUcs4(&reference->first, 1));
                 i += reference->second;
                 continue;
             }
         }
-        text += c;
+        text(QStringView(html).mid(i, 1));
         ++i;
     }
+}
+
+QString VisibleText(const QString& html)
+{
+    QString text;
+    text.reserve(html.size());
+    // A tag separates words, as a line break does.
+    WalkVisibleHTML(
+        html, [&](QStringView piece) { text += piece; }, [&](QStringView) { text += u' '; });
     return text;
 }
 
@@ -154,7 +164,7 @@ qint64 CountCharacters(const QString& html)
     return count;
 }
 
-Counts CountArticle(ArticleFields& fields)
+Counts CountArticle(const ArticleView& fields)
 {
     using basTransformHTML::ExtractBODYSource;
     Counts counts;
@@ -165,7 +175,8 @@ Counts CountArticle(ArticleFields& fields)
         CountCharacters(fields.text(ArticleText::SubTitle)) +
         CountCharacters(ExtractBODYSource(fields.documentHTML(ArticlePart::Header))) +
         CountCharacters(ExtractBODYSource(fields.documentHTML(ArticlePart::Footer)));
-    counts.manuscriptSheets = (counts.bodyCharacters + kSheetCharacters - 1) / kSheetCharacters;
+    counts.manuscriptSheets =
+        ManuscriptSheets(ExtractBODYSource(fields.documentHTML(ArticlePart::Body)));
     return counts;
 }
 

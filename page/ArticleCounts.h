@@ -2,22 +2,20 @@
 
 #include <QString>
 
-class ArticleFields;
+#include <functional>
+
+class ArticleView;
 
 // Character counts of an article as Japanese writers count them: what a
 // reader sees, one per user-perceived character (grapheme cluster), without
 // markup, line breaks or white space.
 namespace ArticleCounts {
 
-// Characters of one manuscript sheet (原稿用紙).
-inline constexpr qint64 kSheetCharacters = 400;
-
 struct Counts {
     qint64 bodyCharacters = 0;
     // Title, subtitle, header, body and footer.
     qint64 articleCharacters = 0;
-    // Sheets the body fills: 0 for an empty body, then one per 400 characters
-    // begun.
+    // Manuscript sheets (原稿用紙) the body fills; see ManuscriptSheets.
     qint64 manuscriptSheets = 0;
 };
 
@@ -26,6 +24,12 @@ struct Counts {
 // starts no tag is text, as in a browser.
 QString VisibleText(const QString& html);
 
+// Walks a piece of HTML as a reader sees it: `text` gets the visible text in
+// order (character references decoded), `tag` the inside of each tag that
+// stands between it (what lies between "<" and ">").
+void WalkVisibleHTML(const QString& html, const std::function<void(QStringView)>& text,
+                     const std::function<void(QStringView)>& tag);
+
 // The grapheme clusters of the visible text that are not white space. A full
 // width space (U+3000) and a no-break space are white space.
 qint64 CountCharacters(const QString& html);
@@ -33,6 +37,6 @@ qint64 CountCharacters(const QString& html);
 // The counts of the article's serialised parts: the title and subtitle as
 // the page holds them, the header, body and footer as fragments of their
 // editors' documents.
-Counts CountArticle(ArticleFields& fields);
+Counts CountArticle(const ArticleView& fields);
 
 } // namespace ArticleCounts

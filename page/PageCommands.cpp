@@ -4,6 +4,7 @@
 #include "basExportAsHTML.h"
 #include "basShellEx.h"
 
+#include "core/CommandTexts.h"
 #include "core/ProjectRoutines.h"
 #include "core/ProjectRules.h"
 #include "platform/FileDialogs.h"
@@ -26,10 +27,7 @@ const QString kPageFilter = QStringLiteral("HTMLファイル(*.htm, *.html)|*.ht
                             QStringLiteral("HTMLファイル(*.html)|*.html|") +
                             QStringLiteral("すべてのファイル(*.*)|*.*");
 
-const QString kNoTemplate = QStringLiteral("テンプレートが選択されていません。");
 const QString kNoValidTemplate = QStringLiteral("有効なテンプレートが選択されていません。");
-const QString kWriteFailed = QStringLiteral("書き出し中にエラーが発生しました。");
-const QString kStatusWriteError = QStringLiteral("書き出しエラー");
 const QString kFailedLine = QStringLiteral("テンプレートの %1 行目: %2");
 const QString kUnreadableLine = QStringLiteral("テンプレートの %1 行目を読み込めません。");
 const QString kOfferCheck = QStringLiteral("テンプレートの確認を開きますか？");
@@ -69,8 +67,8 @@ void ReportWriteFailure(PageCommandContext& c, const basExportAsHTML::MergeFailu
     using Kind = basExportAsHTML::MergeFailure::Kind;
     const QString paragraph = QStringLiteral("\r\n\r\n");
     if (failure.kind == Kind::Overlap) {
-        const QString text =
-            kWriteFailed + paragraph + kFailedLine.arg(failure.line).arg(failure.reason);
+        const QString text = CommandTexts::kWriteFailed + paragraph +
+                             kFailedLine.arg(failure.line).arg(failure.reason);
         if (!c.openTemplateCheck) {
             c.messages.inform(text);
             return;
@@ -81,10 +79,11 @@ void ReportWriteFailure(PageCommandContext& c, const basExportAsHTML::MergeFailu
         return;
     }
     if (failure.kind == Kind::TemplateUnreadable && failure.line > 0) {
-        c.messages.inform(kWriteFailed + paragraph + kUnreadableLine.arg(failure.line));
+        c.messages.inform(CommandTexts::kWriteFailed + paragraph +
+                          kUnreadableLine.arg(failure.line));
         return;
     }
-    c.messages.inform(kWriteFailed);
+    c.messages.inform(CommandTexts::kWriteFailed);
 }
 
 } // namespace
@@ -101,7 +100,7 @@ void OpenTemplate(PageCommandContext& c)
     if (!chosen)
         return;
     if (chosen->isEmpty())
-        c.messages.inform(kNoTemplate);
+        c.messages.inform(CommandTexts::kNoTemplate);
     c.vars.document.strHTMLTemplatePath = *chosen;
 }
 
@@ -119,7 +118,7 @@ void CreateHTMLPage(PageCommandContext& c)
 {
     ProjectDocument& doc = c.vars.document;
     if (doc.strHTMLTemplatePath.isEmpty()) {
-        c.messages.inform(kNoTemplate);
+        c.messages.inform(CommandTexts::kNoTemplate);
         OpenTemplate(c);
         return;
     }
@@ -140,7 +139,7 @@ void CreateHTMLPage(PageCommandContext& c)
     basExportAsHTML::MergeNotes notes;
     if (basExportAsHTML::ExportAsHTML(doc.strHTMLTemplatePath, doc.strHTMLPagePath, c.vars,
                                       c.fields, failure, &notes) < 0) {
-        c.fields.setStatusText(kStatusWriteError);
+        c.fields.setStatusText(CommandTexts::kStatusWriteError);
         ReportWriteFailure(c, failure);
     } else {
         QString reason;

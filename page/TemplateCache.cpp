@@ -54,7 +54,7 @@ std::optional<TemplateCache::Key> TemplateCache::keyOf(const QString& templatePa
 std::shared_ptr<const PreparedTemplate> TemplateCache::get(const QString& templatePath)
 {
     const std::optional<Key> key = keyOf(templatePath);
-    if (!key)
+    if (!key || key->size > kMaxBytes)
         return nullptr;
 
     std::shared_ptr<Entry> entry;

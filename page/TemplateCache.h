@@ -33,9 +33,16 @@ std::optional<PreparedTemplate> PrepareTemplate(const QString& templatePath);
 // entry is known by the template's path, size and modification time, so an
 // edited template is read again. Safe to use from several threads at once;
 // a template asked for by many at the same time is read by one of them.
+//
+// Only templates up to kMaxBytes are kept: a prepared template takes several
+// times its file's size, and a big template costs far more to hold than to
+// read again line by line for each page.
 class TemplateCache {
 public:
-    // The prepared template; null when it cannot be read.
+    static constexpr qint64 kMaxBytes = 1 << 20;
+
+    // The prepared template; null when it is bigger than kMaxBytes or cannot
+    // be read, and the merge is to read the file itself.
     std::shared_ptr<const PreparedTemplate> get(const QString& templatePath);
 
 private:

@@ -83,7 +83,10 @@ public:
         }
     }
 
-    void scan(const QString& line, qint32 lineNumber, const ProblemSink& report) const
+    // Reports the look-alikes in the text the merge copies as it is; bracketed
+    // text inside a recognised item is replaced with it.
+    void scan(const QString& line, const LineItems& items, qint32 lineNumber,
+              const ProblemSink& report) const
     {
         if (!std::any_of(std::begin(kOpeningBrackets), std::end(kOpeningBrackets),
                          [&line](char16_t c) { return line.contains(QChar(c)); }))
@@ -101,6 +104,10 @@ public:
             if (close >= size || close - open - 1 > longestInner || !isClosingBracket(line[close]))
                 continue;
             const QString bracketed = line.mid(open, close - open + 1);
+            if (!items.copiedAsItIs(open, bracketed.size())) {
+                open = close;
+                continue;
+            }
             if (const auto problem = lookAlike(bracketed)) {
                 TemplateProblem found = *problem;
                 found.line = lineNumber;
@@ -238,7 +245,8 @@ public:
     const TemplateEncoding& encoding() const { return m_reader->encoding(); }
     bool hadByteOrderMark() const { return m_reader->hadByteOrderMark(); }
 
-    // Reads the next line; false at the end, or on a read error with the reason.
+    // Reads the next line's bytes; false at the end, or on a read error with
+    // the reason. decode() makes its text.
     bool next(QString& error)
     {
         if (m_reader->atEnd()) {
@@ -246,7 +254,7 @@ public:
                 error = readError();
             return false;
         }
-        if (!m_reader->readLine()) {
+        if (!m_reader->readLineBytes()) {
             error = readError();
             return false;
         }
@@ -254,8 +262,11 @@ public:
         return true;
     }
 
+    QByteArrayView bytes() const { return m_reader->lineBytes(); }
+    void decode() { m_reader->decodeLine(); }
     const QString& text() const { return m_reader->lineText(); }
     bool undecodable() const { return m_reader->lineUndecodable(); }
+    bool bytesUndecodable() { return m_reader->lineBytesUndecodable(); }
     qint32 lines() const { return m_lines; }
 
 private:
@@ -267,6 +278,34 @@ private:
     std::unique_ptr<TemplateReader> m_reader;
     qint32 m_lines = 0;
 };
+
+// The opening brackets beyond ASCII that may start a look-alike, as bytes of
+// the template's encoding.
+std::array<QByteArray, 2> wideOpeningBrackets(TextEncoding encoding)
+{
+    return {encodeText(QString(QChar(kOpeningBrackets[1])), encoding),
+            encodeText(QString(QChar(kOpeningBrackets[2])), encoding)};
+}
+
+// True when a line's bytes may hold something the check reports besides
+// bytes its encoding cannot read: a recognised item, an opening bracket, or
+// a title tag in any case. A "<" and the ASCII letters after it are always
+// characters of their own, whatever the encoding.
+bool mayNeedLook(QByteArrayView bytes, TextEncoding encoding,
+                 const std::array<QByteArray, 2>& wideOpenings)
+{
+    if (mayHoldItem(bytes, encoding))
+        return true;
+    for (qsizetype at = bytes.indexOf('<'); at >= 0; at = bytes.indexOf('<', at + 1)) {
+        if (bytes.sliced(at + 1)
+                .first(std::min<qsizetype>(5, bytes.size() - at - 1))
+                .compare(QByteArrayView("title"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return std::any_of(wideOpenings.begin(), wideOpenings.end(), [&](const QByteArray& unit) {
+        return TemplateFindUnit(encoding, bytes, unit) >= 0;
+    });
+}
 
 // The problem of a line with bytes its encoding gives no character.
 TemplateProblem undecodableProblem(TextEncoding encoding, qint32 line)
@@ -313,9 +352,19 @@ TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
         result.sections[std::size_t(section) - 1].placeholder =
             recogniser.placeholder(int(section));
 
+    const std::array<QByteArray, 2> wideOpenings = wideOpeningBrackets(encoding);
     while (lines.next(result.readError)) {
-        const QString& line = lines.text();
         const qint32 number = lines.lines();
+        // Most lines of a big template hold nothing to report: only their
+        // bytes are looked at.
+        if (number != result.detected.declarationLine &&
+            !mayNeedLook(lines.bytes(), encoding, wideOpenings)) {
+            if (lines.bytesUndecodable())
+                problem(undecodableProblem(encoding, number));
+            continue;
+        }
+        lines.decode();
+        const QString& line = lines.text();
         if (number == result.detected.declarationLine && result.detected.declarationUnknown()) {
             problem(
                 problemOf(Kind::UnknownCharset, number,
@@ -325,8 +374,8 @@ TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
                               .arg(QString::fromLatin1(result.detected.declaredCharset),
                                    EncodingDescription(encoding, result.byteOrderMark))));
         }
-        PlaceholderTable table;
-        const int count = recogniser.recognise(line, table);
+        const LineItems items = recogniser.recogniseLine(line);
+        const PlaceholderTable& table = items.table;
         if (table[kTitleRow].position >= 1) {
             if (result.titleLine == 0) {
                 result.titleLine = number;
@@ -339,12 +388,11 @@ TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
                                              "入りません。<TITLE> か <title> と書きます。")
                                   .arg(tag)));
         }
-        if (count > 0) {
-            const PlaceholderTable sorted = sortedByPosition(table);
-            if (const auto overlap = findOverlap(sorted, count)) {
+        if (items.count > 0) {
+            if (items.overlap) {
                 problem(problemOf(Kind::Overlap, number,
                                   QStringLiteral("この行でHTMLページの作成が失敗します。") +
-                                      describeOverlap(*overlap)));
+                                      describeOverlap(*items.overlap)));
             }
             for (int row = kTitleRow + 1; row < kTableRows; ++row) {
                 const PlaceholderRow& item = table[row];
@@ -354,7 +402,7 @@ TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
                 ++use.count;
                 if (use.lines.size() < kListedLines)
                     use.lines << number;
-                if (recogniser.find(row, line, item.position + item.text.size()) >= 1) {
+                if (recogniser.repeatsOutsideItems(line, items, row)) {
                     problem(problemOf(
                         Kind::Repeated, number,
                         QStringLiteral("%1 がこの行に二つ以上あります。置き換えられるのは最初の"
@@ -363,7 +411,7 @@ TemplateReport CheckTemplate(const QString& path, const ProjectDocument& names,
                 }
             }
         }
-        lookAlikes.scan(line, number, problem);
+        lookAlikes.scan(line, items, number, problem);
         if (lines.undecodable())
             problem(undecodableProblem(encoding, number));
     }
@@ -430,7 +478,7 @@ QString Verdict(const TemplateReport& report)
     return QStringLiteral("問題が %1 件あります").arg(report.problemCount);
 }
 
-QString PageTitle(const TemplateReport& report, const basVariables& vars, ArticleFields& fields)
+QString PageTitle(const TemplateReport& report, const basVariables& vars, const ArticleView& fields)
 {
     if (report.titleLine == 0)
         return QString();
@@ -466,6 +514,9 @@ placeholderLineCounts(const QString& path, const ProjectDocument& names)
     const PlaceholderRecogniser recogniser(names);
     std::array<qint64, kAllSections.size()> counts{};
     while (lines.next(error)) {
+        if (!mayHoldItem(lines.bytes(), lines.encoding().encoding))
+            continue;
+        lines.decode();
         PlaceholderTable table;
         if (recogniser.recognise(lines.text(), table) == 0)
             continue;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TemplateEncoding.h"
-#include "core/ArticleFields.h"
+#include "core/ArticleView.h"
 #include "core/basVariables.h"
 #include "platform/TextEncoding.h"
 
@@ -108,8 +108,8 @@ QString Verdict(const TemplateReport& report);
 
 // The text the page's title element will hold: the merge of the first title
 // line, from the end of its title tag to the closing tag (or the line's end).
-// `vars` must carry the page title, as MakeHTMLPageTitle leaves it.
-QString PageTitle(const TemplateReport& report, const basVariables& vars, ArticleFields& fields);
+QString PageTitle(const TemplateReport& report, const basVariables& vars,
+                  const ArticleView& fields);
 
 // A section renamed from `before` to `after` whose old placeholder the
 // template holds while the new one occurs nowhere.

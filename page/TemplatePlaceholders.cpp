@@ -1,6 +1,28 @@
 #include "TemplatePlaceholders.h"
 
+#include "TemplateText.h"
+
+#include <cstring>
+
 namespace TemplatePlaceholders {
+
+bool mayHoldItem(QByteArrayView bytes, TextEncoding encoding)
+{
+    // A "<" is never the second byte of a character in any of the encodings,
+    // and neither are the ASCII letters that follow it in a title tag, so the
+    // tag's bytes are the tag wherever they occur.
+    const char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    for (const char* p = data; size - (p - data) >= 7;) {
+        p = static_cast<const char*>(std::memchr(p, '<', std::size_t(size - 6 - (p - data))));
+        if (!p)
+            break;
+        if (std::memcmp(p + 1, "TITLE>", 6) == 0 || std::memcmp(p + 1, "title>", 6) == 0)
+            return true;
+        ++p;
+    }
+    return TemplateFindAscii(encoding, bytes, '[') >= 0;
+}
 
 PlaceholderRecogniser::PlaceholderRecogniser(const ProjectDocument& names)
 {
@@ -40,6 +62,42 @@ int PlaceholderRecogniser::recognise(const QString& line, PlaceholderTable& tabl
         }
     }
     return count;
+}
+
+LineItems PlaceholderRecogniser::recogniseLine(const QString& line) const
+{
+    LineItems items;
+    items.count = recognise(line, items.table);
+    if (items.count > 0) {
+        items.sorted = sortedByPosition(items.table);
+        items.overlap = findOverlap(items.sorted, items.count);
+    }
+    return items;
+}
+
+bool PlaceholderRecogniser::repeatsOutsideItems(const QString& line, const LineItems& items,
+                                                int row) const
+{
+    const PlaceholderRow& item = items.table[row];
+    if (item.position < 1)
+        return false;
+    for (qsizetype at = find(row, line, item.position + item.text.size()); at >= 1;
+         at = find(row, line, at + 1)) {
+        if (items.copiedAsItIs(at - 1, item.text.size()))
+            return true;
+    }
+    return false;
+}
+
+bool LineItems::copiedAsItIs(qsizetype from, qsizetype size) const
+{
+    for (int i = 0; i < count; ++i) {
+        const qsizetype start = sorted[i].position - 1;
+        const qsizetype end = start + sorted[i].text.size();
+        if (from < end && start < from + size)
+            return false;
+    }
+    return true;
 }
 
 PlaceholderTable sortedByPosition(PlaceholderTable table)

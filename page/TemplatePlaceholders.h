@@ -2,6 +2,9 @@
 
 #include "core/basVariables.h"
 
+#include "platform/TextEncoding.h"
+
+#include <QByteArrayView>
 #include <QString>
 #include <QStringMatcher>
 
@@ -9,8 +12,9 @@
 #include <optional>
 
 // How a template line's title tag and section placeholders are recognised.
-// The page merge and the template check both go through here, so the check
-// finds exactly the items, and the failing lines, that the merge does.
+// The page merge (and through it the live preview) and the template check all
+// go through here, so the check finds exactly the items, the failing lines and
+// the text left as it is that the merge does.
 namespace TemplatePlaceholders {
 
 inline const QString kTitleTagUpper = QStringLiteral("<TITLE>");
@@ -35,6 +39,15 @@ inline SectionIndex sectionOfRow(int row)
     return SectionIndex(row);
 }
 
+struct LineItems;
+
+// True when a template line's bytes, in the template's encoding, may hold a
+// recognised item: a "<TITLE>" or "<title>", or a "[" that is a character of
+// its own (in code page 932 a byte 0x5B after a lead byte is the second half
+// of a character, not a bracket). A line without either is copied to the page
+// as it is, without decoding it.
+bool mayHoldItem(QByteArrayView bytes, TextEncoding encoding);
+
 // The placeholders of one set of section names, "[" + name + "]".
 class PlaceholderRecogniser {
 public:
@@ -50,6 +63,15 @@ public:
     // Each search is exact and finds the first occurrence only; "<TITLE>"
     // wins over "<title>".
     int recognise(const QString& line, PlaceholderTable& table) const;
+
+    // The line's items as the merge writes them (see LineItems).
+    LineItems recogniseLine(const QString& line) const;
+
+    // True when the row's placeholder occurs again on the line outside every
+    // recognised item, so that the merge leaves it in the page as it is. An
+    // occurrence inside another item's text (a section name that holds
+    // another section's placeholder) is replaced with that item.
+    bool repeatsOutsideItems(const QString& line, const LineItems& items, int row) const;
 
 private:
     std::array<QString, kTableRows> m_placeholders;
@@ -73,6 +95,19 @@ struct PlaceholderOverlap {
 // The first overlap in writing order among the `count` recognised rows of a
 // sorted table, or nullopt when the line can be written.
 std::optional<PlaceholderOverlap> findOverlap(const PlaceholderTable& sorted, int count);
+
+// One line's recognised items: by row, in the merge's order, and the first
+// overlap that makes the merge fail on the line.
+struct LineItems {
+    PlaceholderTable table;
+    PlaceholderTable sorted; // see sortedByPosition
+    int count = 0;
+    std::optional<PlaceholderOverlap> overlap;
+
+    // True when the 0-based range [from, from + size) of the line lies
+    // inside no recognised item, so the merge copies it as it is.
+    bool copiedAsItIs(qsizetype from, qsizetype size) const;
+};
 
 // The overlap in plain words, for the user: which items overlap and why.
 QString describeOverlap(const PlaceholderOverlap& overlap);

@@ -9,10 +9,22 @@ TemplateReader::TemplateReader(const TemplateEncoding& encoding)
 
 bool TemplateReader::readLine()
 {
-    if (!m_reader.readLineBytes(m_bytes))
+    if (!readLineBytes())
         return false;
-    m_undecodable = !m_decoder.decode(m_bytes, m_text);
+    decodeLine();
     return true;
+}
+
+bool TemplateReader::readLineBytes()
+{
+    m_text.truncate(0); // keeps its storage for the next decode
+    m_undecodable = false;
+    return m_reader.readLineBytes(m_bytes);
+}
+
+void TemplateReader::decodeLine()
+{
+    m_undecodable = !m_decoder.decode(m_bytes, m_text);
 }
 
 std::unique_ptr<TemplateReader> OpenTemplate(const QString& path)

@@ -27,6 +27,10 @@ public:
     bool atEnd() { return m_reader.atEnd(); }
     // Reads the next line; false at the end or on a read error (hasError()).
     bool readLine();
+    // Reads the next line's bytes only; its text is there once decodeLine()
+    // has been called.
+    bool readLineBytes();
+    void decodeLine();
     bool hasError() const { return m_reader.hasError(); }
 
     // The line read last: its bytes (valid until the next read), its text, and
@@ -34,6 +38,9 @@ public:
     QByteArrayView lineBytes() const { return m_bytes; }
     const QString& lineText() const { return m_text; }
     bool lineUndecodable() const { return m_undecodable; }
+    // Whether the line read last holds bytes its encoding gives no
+    // character, found without decoding it.
+    bool lineBytesUndecodable() { return !m_decoder.isValid(m_bytes); }
 
 private:
     friend std::unique_ptr<TemplateReader> OpenTemplate(const QString& path);

@@ -3,6 +3,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -181,6 +182,34 @@ bool TemplateLineDecoder::decodeMultiByte(QByteArrayView bytes, QString& text)
     return valid;
 }
 
+bool TemplateLineDecoder::isValid(QByteArrayView bytes)
+{
+    if (m_encoding == TextEncoding::Utf8)
+        return IsTemplateUtf8(bytes);
+    const uchar* p = bytesOf(bytes);
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const uchar first = p[i];
+        if (first < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = unitLength(m_encoding, p + i, size - i);
+        const QByteArrayView unit(p + i, length);
+        char16_t character;
+        if (length == 1)
+            character = learn(m_singles, first, unit);
+        else if (length == 2)
+            character = learn(m_pairs, std::size_t(first) << 8 | p[i + 1], unit);
+        else
+            character = learn(m_triples, std::size_t(p[i + 1]) << 8 | p[i + 2], unit);
+        if (character == kReplacement)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 char16_t TemplateLineDecoder::learn(std::vector<char16_t>& table, std::size_t index,
                                     QByteArrayView unit)
 {
@@ -215,4 +244,70 @@ void TemplateByteOffsets(TextEncoding encoding, QByteArrayView bytes,
         }
         offsets[k] = at;
     }
+}
+
+qsizetype TemplateFindAscii(TextEncoding encoding, QByteArrayView bytes, char ascii, qsizetype from)
+{
+    const char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    // Only code page 932 has second bytes below 0x80; there a candidate byte
+    // is a character of its own when the walk over the units before it
+    // lands on it. The walk goes on from where it stopped, so a line is
+    // walked at most once.
+    const uchar* p = bytesOf(bytes);
+    qsizetype walked = 0;
+    for (qsizetype at = from; at < size; ++at) {
+        const void* found = std::memchr(data + at, ascii, std::size_t(size - at));
+        if (!found)
+            return -1;
+        at = static_cast<const char*>(found) - data;
+        if (encoding != TextEncoding::Cp932)
+            return at;
+        while (walked < at)
+            walked += p[walked] < 0x80 ? 1 : unitLength(encoding, p + walked, size - walked);
+        if (walked == at)
+            return at;
+    }
+    return -1;
+}
+
+bool IsTemplateUtf8(QByteArrayView bytes)
+{
+    const uchar* p = bytesOf(bytes);
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        // Eight ASCII bytes at a time.
+        for (quint64 word; i + 8 <= size; i += 8) {
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080)
+                break;
+        }
+        if (i >= size)
+            break;
+        const int length = utf8SequenceLength(p + i, size - i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+qsizetype TemplateFindUnit(TextEncoding encoding, QByteArrayView bytes, QByteArrayView unit,
+                           qsizetype from)
+{
+    // UTF-8 finds its own character boundaries; the other two are walked
+    // from the line's start, on from where the walk stopped.
+    const uchar* p = bytesOf(bytes);
+    const qsizetype size = bytes.size();
+    qsizetype walked = 0;
+    for (qsizetype at = bytes.indexOf(unit, from); at >= 0; at = bytes.indexOf(unit, at + 1)) {
+        if (encoding == TextEncoding::Utf8)
+            return at;
+        while (walked < at)
+            walked += p[walked] < 0x80 ? 1 : unitLength(encoding, p + walked, size - walked);
+        if (walked == at)
+            return at;
+    }
+    return -1;
 }

@@ -29,6 +29,9 @@ public:
 
     TextEncoding encoding() const { return m_encoding; }
 
+    // What decode() returns for the bytes, without making their text.
+    bool isValid(QByteArrayView bytes);
+
 private:
     bool decodeUtf8(QByteArrayView bytes, QString& text);
     bool decodeMultiByte(QByteArrayView bytes, QString& text);
@@ -48,3 +51,18 @@ private:
 // at the text's end gives the size of the bytes.
 void TemplateByteOffsets(TextEncoding encoding, QByteArrayView bytes,
                          std::span<const qsizetype> positions, std::span<qsizetype> offsets);
+
+// The index of the first byte `ascii` (below 0x80) at or after `from` that is
+// a character of its own in the encoding, not the second byte of a code page
+// 932 character; -1 when there is none.
+qsizetype TemplateFindAscii(TextEncoding encoding, QByteArrayView bytes, char ascii,
+                            qsizetype from = 0);
+
+// True when the bytes are valid UTF-8, as TemplateLineDecoder reads them.
+bool IsTemplateUtf8(QByteArrayView bytes);
+
+// The index of the first occurrence of `unit` (the bytes of one character in
+// the encoding) at or after `from` that is that character, not bytes that
+// straddle two characters; -1 when there is none.
+qsizetype TemplateFindUnit(TextEncoding encoding, QByteArrayView bytes, QByteArrayView unit,
+                           qsizetype from = 0);

@@ -6,6 +6,7 @@
 #include "TemplateText.h"
 #include "basTransformHTML.h"
 
+#include "core/ProjectRoutines.h"
 #include "platform/TextFile.h"
 
 #include <array>
@@ -24,7 +25,7 @@ using namespace TemplatePlaceholders;
 // during a merge, so the page is the same as if each were read at its use.
 class MergeValues {
 public:
-    MergeValues(const basVariables& vars, ArticleFields& fields)
+    MergeValues(const basVariables& vars, const ArticleView& fields)
         : m_vars(vars), m_fields(fields), m_recogniser(vars.document)
     {
     }
@@ -38,7 +39,7 @@ public:
         const int row = valueRow(recognised);
         std::optional<QString>& value = m_values[std::size_t(row)];
         if (!value)
-            value = row == kTitleRow ? m_vars.document.strHTMLPageTitle + QLatin1Char(' ')
+            value = row == kTitleRow ? HTMLPageTitle(m_vars.document, m_fields) + QLatin1Char(' ')
                                      : sectionValue(sectionOfRow(row));
         if (row != kTitleRow)
             return *value;
@@ -109,7 +110,7 @@ private:
     }
 
     const basVariables& m_vars;
-    ArticleFields& m_fields;
+    const ArticleView& m_fields;
     PlaceholderRecogniser m_recogniser;
     std::array<std::optional<QString>, kTableRows> m_values; // the title row: page title + " "
     std::array<std::optional<QByteArray>, kTableRows> m_encoded;
@@ -176,34 +177,39 @@ void mergeLineBytes(QByteArrayView bytes, TextEncoding encoding, const Placehold
 // its items overlap or the page cannot take the bytes.
 class LineMerger {
 public:
-    LineMerger(const basVariables& vars, ArticleFields& fields, TextEncoding encoding,
+    LineMerger(const basVariables& vars, const ArticleView& fields, TextEncoding encoding,
                PageOutput& output, MergeFailure& failure)
         : m_values(vars, fields), m_encoding(encoding),
           m_codec(encoding, Unencodable::NumericReference), m_output(output), m_failure(failure)
     {
     }
 
+    // A line known to hold no recognised item: its bytes as they are.
+    bool copy(QByteArrayView bytes)
+    {
+        if (m_output.write(bytes, true))
+            return true;
+        m_failure = {MergeFailure::Kind::PageUnwritable, 0, QString()};
+        return false;
+    }
+
     bool merge(QByteArrayView bytes, const QString& text, qint32 lineNumber)
     {
         using Kind = MergeFailure::Kind;
-        PlaceholderTable table;
-        const int count = m_values.recogniser().recognise(text, table);
-        bool written = false;
-        if (count == 0) {
-            written = m_output.write(bytes, true);
-        } else {
-            const PlaceholderTable sorted = sortedByPosition(table);
-            if (const auto overlap = findOverlap(sorted, count)) {
-                m_failure = {Kind::Overlap, lineNumber, describeOverlap(*overlap)};
-                return false;
-            }
-            bool endsLine = false;
-            mergeLineBytes(bytes, m_encoding, sorted, count, m_values, m_codec, m_merged, endsLine);
-            written = m_output.write(m_merged, endsLine);
+        const LineItems items = m_values.recogniser().recogniseLine(text);
+        if (items.count == 0)
+            return copy(bytes);
+        if (items.overlap) {
+            m_failure = {Kind::Overlap, lineNumber, describeOverlap(*items.overlap)};
+            return false;
         }
-        if (!written)
-            m_failure = {Kind::PageUnwritable, 0, QString()};
-        return written;
+        bool endsLine = false;
+        mergeLineBytes(bytes, m_encoding, items.sorted, items.count, m_values, m_codec, m_merged,
+                       endsLine);
+        if (m_output.write(m_merged, endsLine))
+            return true;
+        m_failure = {Kind::PageUnwritable, 0, QString()};
+        return false;
     }
 
 private:
@@ -237,11 +243,7 @@ public:
 
     bool write(QByteArrayView bytes, bool endsLine) override
     {
-        m_piece.truncate(0);
-        m_piece += bytes;
-        if (endsLine)
-            m_piece += kLineEnd;
-        return m_writer->writeRaw(m_piece);
+        return m_writer->writeRaw(bytes) && (!endsLine || m_writer->writeRaw(kLineEnd));
     }
 
     bool commit() { return m_writer && m_writer->commit(); }
@@ -249,7 +251,6 @@ public:
 private:
     QString m_pagePath;
     std::optional<TextLineWriter> m_writer;
-    QByteArray m_piece;
 };
 
 class PageBytesOutput : public PageOutput {
@@ -277,8 +278,9 @@ private:
 
 } // namespace
 
-qint32 MergeTemplate(const QString& templatePath, const basVariables& vars, ArticleFields& fields,
-                     PageOutput& output, MergeFailure& failure, MergeNotes* notes)
+qint32 MergeTemplate(const QString& templatePath, const basVariables& vars,
+                     const ArticleView& fields, PageOutput& output, MergeFailure& failure,
+                     MergeNotes* notes)
 {
     using Kind = MergeFailure::Kind;
     failure = MergeFailure();
@@ -304,13 +306,25 @@ qint32 MergeTemplate(const QString& templatePath, const basVariables& vars, Arti
     LineMerger merger(vars, fields, encoding, output, failure);
     qint32 linesRead = 0;
     while (!reader.atEnd()) {
-        if (!reader.readLine())
+        if (!reader.readLineBytes())
             return fail(Kind::TemplateUnreadable, linesRead + 1);
         ++linesRead;
-        if (reader.lineUndecodable() && encoding == TextEncoding::Utf8 &&
-            noticed.firstNotUtf8Line == 0)
+        const QByteArrayView bytes = reader.lineBytes();
+        // Most lines of a template hold no item: they go to the page as
+        // bytes, decoded only where a UTF-8 template's bytes are to be
+        // looked at for the note.
+        const bool noteNotUtf8 = encoding == TextEncoding::Utf8 && noticed.firstNotUtf8Line == 0;
+        if (!mayHoldItem(bytes, encoding)) {
+            if (noteNotUtf8 && !IsTemplateUtf8(bytes))
+                noticed.firstNotUtf8Line = linesRead;
+            if (!merger.copy(bytes))
+                return finish(-1);
+            continue;
+        }
+        reader.decodeLine();
+        if (noteNotUtf8 && reader.lineUndecodable())
             noticed.firstNotUtf8Line = linesRead;
-        if (!merger.merge(reader.lineBytes(), reader.lineText(), linesRead))
+        if (!merger.merge(bytes, reader.lineText(), linesRead))
             return finish(-1);
     }
     if (reader.hasError())
@@ -319,7 +333,7 @@ qint32 MergeTemplate(const QString& templatePath, const basVariables& vars, Arti
 }
 
 qint32 MergeTemplate(const PreparedTemplate& prepared, const basVariables& vars,
-                     ArticleFields& fields, PageOutput& output, MergeFailure& failure,
+                     const ArticleView& fields, PageOutput& output, MergeFailure& failure,
                      MergeNotes* notes)
 {
     using Kind = MergeFailure::Kind;
@@ -366,7 +380,7 @@ qint32 exportPage(const QString& pagePath, MergeFailure& failure, Merge merge)
 } // namespace
 
 qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
-                    ArticleFields& fields, MergeFailure& failure, MergeNotes* notes)
+                    const ArticleView& fields, MergeFailure& failure, MergeNotes* notes)
 {
     return exportPage(pagePath, failure, [&](PageOutput& output) {
         return MergeTemplate(templatePath, vars, fields, output, failure, notes);
@@ -374,7 +388,7 @@ qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const 
 }
 
 qint32 ExportAsHTML(const PreparedTemplate& prepared, const QString& pagePath,
-                    const basVariables& vars, ArticleFields& fields, MergeFailure& failure,
+                    const basVariables& vars, const ArticleView& fields, MergeFailure& failure,
                     MergeNotes* notes)
 {
     return exportPage(pagePath, failure, [&](PageOutput& output) {
@@ -383,7 +397,7 @@ qint32 ExportAsHTML(const PreparedTemplate& prepared, const QString& pagePath,
 }
 
 std::optional<MergedPage> MergePage(const QString& templatePath, const basVariables& vars,
-                                    ArticleFields& fields, MergeFailure& failure)
+                                    const ArticleView& fields, MergeFailure& failure)
 {
     MergedPage page;
     PageBytesOutput output(page);
@@ -400,26 +414,24 @@ QByteArray MergedPage::encoded() const
 }
 
 qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
-                    ArticleFields& fields)
+                    const ArticleView& fields)
 {
     MergeFailure failure;
     return ExportAsHTML(templatePath, pagePath, vars, fields, failure);
 }
 
 std::optional<QString> MergeTemplateLine(const QString& line, const basVariables& vars,
-                                         ArticleFields& fields)
+                                         const ArticleView& fields)
 {
     MergeValues values(vars, fields);
-    PlaceholderTable table;
-    const int count = values.recogniser().recognise(line, table);
-    if (count == 0)
+    const LineItems items = values.recogniser().recogniseLine(line);
+    if (items.count == 0)
         return line;
-    const PlaceholderTable sorted = sortedByPosition(table);
-    if (findOverlap(sorted, count))
+    if (items.overlap)
         return std::nullopt;
     QString merged;
     bool endsLine = false;
-    mergeLine(line, sorted, count, values, merged, endsLine);
+    mergeLine(line, items.sorted, items.count, values, merged, endsLine);
     return merged;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ArticleFields.h"
+#include "core/ArticleView.h"
 #include "core/basVariables.h"
 
 #include "platform/TextEncoding.h"
@@ -37,7 +37,7 @@ namespace basExportAsHTML {
 // ordinary file or cannot be read, the page cannot be written, or two
 // recognised items on one line overlap.
 qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
-                    ArticleFields& fields);
+                    const ArticleView& fields);
 
 // Why a merge returned -1, for callers that tell the user.
 struct MergeFailure {
@@ -61,7 +61,7 @@ struct MergeNotes {
 
 // ExportAsHTML that also says why it failed, and what it noticed.
 qint32 ExportAsHTML(const QString& templatePath, const QString& pagePath, const basVariables& vars,
-                    ArticleFields& fields, MergeFailure& failure, MergeNotes* notes = nullptr);
+                    const ArticleView& fields, MergeFailure& failure, MergeNotes* notes = nullptr);
 
 // Where the merge puts the page as it makes it. start() comes once, after
 // the template has been opened and before any bytes; a false result from
@@ -81,18 +81,19 @@ public:
 // template line by line and hands the page to `output` piece by piece, so
 // memory use is bounded by the longest line. Returns the number of template
 // lines read, or -1 with `failure` telling why.
-qint32 MergeTemplate(const QString& templatePath, const basVariables& vars, ArticleFields& fields,
-                     PageOutput& output, MergeFailure& failure, MergeNotes* notes = nullptr);
+qint32 MergeTemplate(const QString& templatePath, const basVariables& vars,
+                     const ArticleView& fields, PageOutput& output, MergeFailure& failure,
+                     MergeNotes* notes = nullptr);
 
 // MergeTemplate over a template read beforehand (see TemplateCache): the
 // same page, and the same failures, as reading the template now.
 qint32 MergeTemplate(const PreparedTemplate& prepared, const basVariables& vars,
-                     ArticleFields& fields, PageOutput& output, MergeFailure& failure,
+                     const ArticleView& fields, PageOutput& output, MergeFailure& failure,
                      MergeNotes* notes = nullptr);
 
 // ExportAsHTML over a template read beforehand.
 qint32 ExportAsHTML(const PreparedTemplate& prepared, const QString& pagePath,
-                    const basVariables& vars, ArticleFields& fields, MergeFailure& failure,
+                    const basVariables& vars, const ArticleView& fields, MergeFailure& failure,
                     MergeNotes* notes = nullptr);
 
 // A whole page held in memory, exactly as ExportAsHTML writes it.
@@ -113,12 +114,12 @@ struct MergedPage {
 // The page that ExportAsHTML would write now, without writing anything;
 // nullopt with `failure` telling why when the merge fails.
 std::optional<MergedPage> MergePage(const QString& templatePath, const basVariables& vars,
-                                    ArticleFields& fields, MergeFailure& failure);
+                                    const ArticleView& fields, MergeFailure& failure);
 
 // The page text that the merge makes of one line of template text, without a
 // line end; nullopt when recognised items overlap on it.
 std::optional<QString> MergeTemplateLine(const QString& line, const basVariables& vars,
-                                         ArticleFields& fields);
+                                         const ArticleView& fields);
 
 // The image tag of a picture slot: "" without a source; otherwise
 // <IMG BORDER="border" SRC="source" ALT="altText">, ALT only when the text is

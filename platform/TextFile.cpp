@@ -247,7 +247,7 @@ public:
 
     bool restrictToOwner() { return ::fchmod(m_fd, S_IRUSR | S_IWUSR) == 0; }
 
-    bool write(const QByteArray& bytes)
+    bool write(QByteArrayView bytes)
     {
         m_buffer += bytes;
         return m_buffer.size() < kChunkSize || writeOut();
@@ -357,7 +357,7 @@ bool TextLineWriter::restrictToOwner()
     return !m_error;
 }
 
-bool TextLineWriter::writeRaw(const QByteArray& bytes)
+bool TextLineWriter::writeRaw(QByteArrayView bytes)
 {
     if (m_error)
         return false;
@@ -368,7 +368,7 @@ bool TextLineWriter::writeRaw(const QByteArray& bytes)
     QIODevice* out = device();
     if (!out)
         return false;
-    if (out->write(bytes) != bytes.size())
+    if (out->write(bytes.data(), bytes.size()) != bytes.size())
         m_error = true;
     return !m_error;
 }
@@ -385,7 +385,7 @@ bool TextLineWriter::write(const QString& text)
 
 bool TextLineWriter::writeLine(const QString& line)
 {
-    return writeRaw(m_codec.encode(line) + "\r\n");
+    return writeRaw(QByteArray(m_codec.encode(line) + "\r\n"));
 }
 
 bool TextLineWriter::commit()

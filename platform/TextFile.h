@@ -3,6 +3,7 @@
 #include "TextEncoding.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -80,7 +81,7 @@ public:
     bool writeByteOrderMark();
     bool write(const QString& text);
     bool writeLine(const QString& line);
-    bool writeRaw(const QByteArray& bytes);
+    bool writeRaw(QByteArrayView bytes);
     // Finishes the file: for an atomic writer this moves it into place.
     bool commit();
 

@@ -41,5 +41,9 @@ inline QPoint fromPixels(QPoint pixels)
 {
     return QPoint(fromPixels(pixels.x()), fromPixels(pixels.y()));
 }
+inline QRect fromPixels(const QRect& pixels)
+{
+    return QRect(fromPixels(pixels.topLeft()), fromPixels(pixels.size()));
+}
 
 } // namespace Twips

@@ -75,7 +75,10 @@ installed_size=$(du -s -k --apparent-size --exclude=DEBIAN "$tree" | cut -f1)
     echo "Architecture: $arch"
     echo "Maintainer: $maintainer"
     echo "Installed-Size: $installed_size"
-    echo "Depends: $shlibs, fonts-noto-cjk, xdg-utils"
+    # The picture slots read WebP and SVG through Qt's image format plugins.
+    plugins=qt6-image-formats-plugins
+    [[ "$shlibs" == *libqt6svg6* ]] || plugins+=", libqt6svg6"
+    echo "Depends: $shlibs, fonts-noto-cjk, xdg-utils, $plugins"
     # Japanese buttons and texts in Qt's own dialogs.
     echo "Recommends: qt6-translations-l10n"
     echo "Section: web"

@@ -2,6 +2,7 @@
 
 #include "PageBuild.h"
 
+#include "core/CommandTexts.h"
 #include "page/TemplateCheck.h"
 
 #include <QFileInfo>
@@ -95,8 +96,9 @@ int RunCheck(const BuildOptions& options, std::FILE* out, std::FILE* err)
         if (templatePath.isEmpty()) {
             ++projectsWithProblems;
             failed = true;
-            printLine(err, QStringLiteral("folvane-build: %1: テンプレートが選択されていません。")
-                               .arg(project));
+            printLine(
+                err,
+                QStringLiteral("folvane-build: %1: %2").arg(project, CommandTexts::kNoTemplate));
             continue;
         }
         const QString key = checkKey(templatePath, vars.document);

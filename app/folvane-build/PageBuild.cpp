@@ -1,5 +1,6 @@
 #include "PageBuild.h"
 
+#include "core/CommandTexts.h"
 #include "core/ProjectRoutines.h"
 #include "core/basIOPoject.h"
 #include "page/PageRecord.h"
@@ -121,15 +122,17 @@ PageBuildResult BuildProjectPage(const QString& project, const BuildOptions& opt
     const QString templatePath =
         options.templatePath.isEmpty() ? document.strHTMLTemplatePath : options.templatePath;
     if (templatePath.isEmpty())
-        return fail(QStringLiteral("テンプレートが選択されていません。"));
+        return fail(CommandTexts::kNoTemplate);
 
     MakeHTMLPageTitle(vars, fields);
     basExportAsHTML::MergeFailure failure;
+    // A template the cache does not keep is merged from the file, which also
+    // tells why one cannot be read.
     const std::shared_ptr<const PreparedTemplate> prepared = templates.get(templatePath);
-    if (!prepared)
-        failure.kind = basExportAsHTML::MergeFailure::Kind::TemplateUnreadable;
-    if (!prepared ||
-        basExportAsHTML::ExportAsHTML(*prepared, result.page, vars, fields, failure) < 0)
+    const qint32 linesRead =
+        prepared ? basExportAsHTML::ExportAsHTML(*prepared, result.page, vars, fields, failure)
+                 : basExportAsHTML::ExportAsHTML(templatePath, result.page, vars, fields, failure);
+    if (linesRead < 0)
         return fail(mergeFailureReason(failure, templatePath, result.page));
     result.built = true;
     // Each page has an entry file of its own, so the threads of a run record

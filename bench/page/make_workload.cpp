@@ -1,7 +1,7 @@
 // Makes the workloads of the page benchmarks:
 //   page_bench_workload template FILE MEGABYTES
-//       a code page 932 template of about that size, a placeholder line
-//       every tenth line;
+//       a code page 932 template of about that size: a page of a small
+//       site, its placeholders spread through it, repeated;
 //   page_bench_workload site DIR COUNT
 //       COUNT article projects sharing one template with the eleven
 //       placeholders (DIR/projects, pages to DIR/pages), and the same articles
@@ -63,6 +63,40 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// One page of a small site as a template: a head with the title element, a
+// menu, the article's placeholders spread through the body among paragraphs
+// of Japanese text and markup, and a footer. The body's placeholder is left
+// out: repeated with the page, an article's body would make the page several
+// times the template's size.
+QString sitePage(Sequence& random)
+{
+    QString page = QStringLiteral(
+        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"
+        "<HTML lang=\"ja\">\r\n<HEAD>\r\n"
+        "<META http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\r\n"
+        "<TITLE>日記帳 - </TITLE>\r\n"
+        "<LINK rel=\"stylesheet\" type=\"text/css\" href=\"style.css\">\r\n"
+        "</HEAD>\r\n<BODY>\r\n<DIV class=\"menu\">\r\n<UL>\r\n"
+        "  <LI><A href=\"index.html\">ホーム</A></LI>\r\n"
+        "  <LI><A href=\"diary.html\">日記</A></LI>\r\n"
+        "  <LI><A href=\"photo.html\">写真</A></LI>\r\n"
+        "  <LI><A href=\"link.html\">リンク</A></LI>\r\n</UL>\r\n</DIV>\r\n"
+        "<DIV class=\"header\">[ヘッダー]</DIV>\r\n"
+        "<H1>[タイトル]</H1>\r\n<H2>[サブタイトル]</H2>\r\n"
+        "<P class=\"date\">[日付]（更新：[更新日]）　文：[筆者]</P>\r\n"
+        "<DIV class=\"body\">\r\n");
+    for (int i = 0; i < 12; ++i) {
+        page += QStringLiteral("<P>") + paragraphText(random, 1 + random.next(3)) +
+                QStringLiteral("</P>\r\n");
+        if (i == 5)
+            page += QStringLiteral("<P class=\"photo\">[画像1]<BR>[画像2]</P>\r\n");
+    }
+    page += QStringLiteral(
+        "</DIV>\r\n<DIV class=\"footer\">[フッター]<BR>\r\n"
+        "<A href=\"#top\">ページの先頭へ</A>　[画像3]</DIV>\r\n</BODY>\r\n</HTML>\r\n");
+    return page;
+}
+
 int makeTemplate(const QString& path, qint64 megabytes)
 {
     QFile file(path);
@@ -72,14 +106,8 @@ int makeTemplate(const QString& path, qint64 megabytes)
     const qint64 target = megabytes * 1024 * 1024;
     QByteArray chunk;
     qint64 written = 0;
-    for (qint64 line = 0; written < target; ++line) {
-        QString text;
-        if (line % 10 == 9)
-            text = QStringLiteral("<P>[日付] [筆者]：[タイトル]</P>");
-        else
-            text = QStringLiteral("<P>") + paragraphText(random, 1 + random.next(2)) +
-                   QStringLiteral("</P>");
-        chunk += encodeText(text, TextEncoding::Cp932) + "\r\n";
+    while (written < target) {
+        chunk += encodeText(sitePage(random), TextEncoding::Cp932);
         if (chunk.size() > (1 << 20)) {
             written += file.write(chunk);
             chunk.clear();

@@ -1,4 +1,5 @@
-// Merges one large template into a page, for run-merge-bench.sh. The template
+// Merges one large template into a page in-process, for run-check-bench.sh,
+// which compares the check with it. The template
 // comes from FOLVANE_BENCH_TEMPLATE (made by page_bench_workload); the page
 // is written beside it. Reports the merge time, the template's throughput and
 // the process's peak resident memory.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The template check of a 64 MB code page 932 template (a placeholder line
-# every tenth line) against the merge of the same template, in the same run.
+# The template check of a 64 MB code page 932 template (a page of a small
+# site with its placeholders, repeated) against the merge of the same template, in the same run.
 # Targets: the check takes at most 2x the merge's time, and its peak memory
 # does not grow with the template (a 16 MB and a 64 MB template are checked
 # in separate processes and their peaks compared).
@@ -19,11 +19,11 @@ cmake --build "$build_dir" --target page_check_bench page_merge_bench page_bench
 
 mkdir -p "$work"
 for size in 16 64; do
-    if [[ ! -s "$work/template-$size.html" ]]; then
-        "$build_dir/bench/page/page_bench_workload" template "$work/template-$size.html" "$size"
+    if [[ ! -s "$work/page-repeated-$size.html" ]]; then
+        "$build_dir/bench/page/page_bench_workload" template "$work/page-repeated-$size.html" "$size"
     fi
 done
-big="$work/template-64.html"
+big="$work/page-repeated-64.html"
 
 # Runs one benchmark program on a template; prints "seconds peak_MB".
 bench_once() {
@@ -49,7 +49,7 @@ for ((i = 0; i < runs; ++i)); do
     read -r t peak64 < <(bench_once page_check_bench BM_CheckTemplate "$big")
     check_times+=("$t")
 done
-read -r _ peak16 < <(bench_once page_check_bench BM_CheckTemplate "$work/template-16.html")
+read -r _ peak16 < <(bench_once page_check_bench BM_CheckTemplate "$work/page-repeated-16.html")
 
 merge_best=$(min "${merge_times[@]}")
 check_best=$(min "${check_times[@]}")

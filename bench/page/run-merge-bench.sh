@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Merge of a 64 MB code page 932 template with a placeholder line every tenth
-# line, against `iconv -f CP932 -t UTF-8` decoding the same file in the same
-# run. Targets: the merge takes at most 3x iconv's time, and its peak memory
-# does not grow with the template (a 16 MB and a 64 MB template are merged in
-# separate processes and their peaks compared).
+# folvane-build making a page from a 64 MB code page 932 template (a page of
+# a small site with its placeholders, repeated), the whole command, against
+# `iconv -f CP932 -t UTF-8` decoding the same file in the same run. Targets:
+# the command takes at most 1.5x iconv's time, and its peak resident memory
+# (`/usr/bin/time -f %M`) is at most 64 MB. (bench/page/goals.sh measures the
+# same, beside the other page figures, for bench/run-all.)
 #
 #   bench/page/run-merge-bench.sh            builds in build/bench (Release)
 #   BUILD_DIR=build/x bench/page/run-merge-bench.sh
@@ -15,68 +16,66 @@ work=bench/work/page
 runs=${RUNS:-3}
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build_dir" --target page_merge_bench page_bench_workload >/dev/null
+cmake --build "$build_dir" --target folvane-build page_bench_workload >/dev/null
 
 mkdir -p "$work"
-for size in 16 64; do
-    if [[ ! -s "$work/template-$size.html" ]]; then
-        "$build_dir/bench/page/page_bench_workload" template "$work/template-$size.html" "$size"
-    fi
-done
-big="$work/template-64.html"
+big="$work/page-repeated-64.html"
+if [[ ! -s $big ]]; then
+    "$build_dir/bench/page/page_bench_workload" template "$big" 64
+fi
+if [[ ! -d $work/site-1/projects ]]; then
+    rm -rf "$work/site-1"
+    "$build_dir/bench/page/page_bench_workload" site "$work/site-1" 1
+fi
+project="$work/site-1/projects/article0001.fvp"
+page=$(mktemp)
+trap 'rm -f "$page" "$page.rss"' EXIT
 
-# Seconds taken by a command.
-seconds() {
+# Runs a command; prints "seconds peak_MB".
+measure() {
     local start end
     start=$(date +%s%N)
-    "$@" >/dev/null
+    /usr/bin/time -f %M -o "$page.rss" "$@" >/dev/null
     end=$(date +%s%N)
-    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", (b - a) / 1e9 }'
-}
-
-# Runs the merge benchmark on a template; prints "seconds peak_MB".
-merge_once() {
-    FOLVANE_BENCH_TEMPLATE="$1" "$build_dir/bench/page/page_merge_bench" \
-        --benchmark_format=csv 2>/dev/null |
-        awk -F, '
-            /^name,/ { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); col[$i] = i } next }
-            /^"?BM_ExportAsHTML/ {
-                if ($col["error_occurred"] == "true") { print "merge failed" > "/dev/stderr"; exit 1 }
-                printf "%.3f %.1f\n", $col["real_time"] / 1000, $col["peak_rss_MB"]
-            }'
+    awk -v a="$start" -v b="$end" -v kb="$(tail -1 "$page.rss")" \
+        'BEGIN { printf "%.3f %.1f\n", (b - a) / 1e9, kb / 1024 }'
 }
 
 min() { printf '%s\n' "$@" | sort -g | head -1; }
+max() { printf '%s\n' "$@" | sort -g | tail -1; }
 calc() { awk "BEGIN { printf \"%.2f\n\", $1 }"; }
 
 iconv_times=()
-merge_times=()
+build_times=()
+peaks=()
 for ((i = 0; i < runs; ++i)); do
-    iconv_times+=("$(seconds iconv -f CP932 -t UTF-8 "$big")")
-    read -r t peak64 < <(merge_once "$big")
-    merge_times+=("$t")
+    read -r t _ < <(measure iconv -f CP932 -t UTF-8 "$big")
+    iconv_times+=("$t")
+    read -r t peak < <(measure "$build_dir/app/folvane-build/folvane-build" --quiet \
+        --template "$big" --out "$page" "$project")
+    build_times+=("$t")
+    peaks+=("$peak")
 done
-read -r _ peak16 < <(merge_once "$work/template-16.html")
 
 iconv_best=$(min "${iconv_times[@]}")
-merge_best=$(min "${merge_times[@]}")
-ratio=$(calc "$merge_best / $iconv_best")
-growth=$(calc "$peak64 - $peak16")
+build_best=$(min "${build_times[@]}")
+ratio=$(calc "$build_best / $iconv_best")
+peak=$(max "${peaks[@]}")
 
-echo "template:              $(du -h "$big" | cut -f1) code page 932, $(wc -l <"$big") lines"
-echo "iconv (best of $runs):   ${iconv_best} s   runs: ${iconv_times[*]}"
-echo "merge (best of $runs):   ${merge_best} s   runs: ${merge_times[*]} (each the mean of 3 merges)"
-echo "ratio merge/iconv:     ${ratio}   (target: at most 3)"
-echo "peak memory:           ${peak16} MB with the 16 MB template, ${peak64} MB with the 64 MB one (growth ${growth} MB)"
+echo "template:                $(du -h "$big" | cut -f1) code page 932, $(wc -l <"$big") lines"
+echo "iconv (best of $runs):     ${iconv_best} s   runs: ${iconv_times[*]}"
+echo "folvane-build (best of $runs): ${build_best} s   runs: ${build_times[*]}"
+echo "ratio folvane-build/iconv: ${ratio}   (target: at most 1.5)"
+echo "peak memory:             ${peak} MB   (target: at most 64 MB)"
+echo "load average:            $(cut -d' ' -f1-3 /proc/loadavg)"
 
 status=0
-if awk "BEGIN { exit !($ratio > 3) }"; then
-    echo "FAIL: the merge takes more than 3x iconv's time" >&2
+if awk "BEGIN { exit !($ratio > 1.5) }"; then
+    echo "FAIL: folvane-build takes more than 1.5x iconv's time" >&2
     status=1
 fi
-# The peaks may differ by a few buffers, never by the template's size.
-if awk "BEGIN { exit !($growth > 8) }"; then
-    echo "FAIL: peak memory grows with the template" >&2
+if awk "BEGIN { exit !($peak > 64) }"; then
+    echo "FAIL: folvane-build's peak memory is above 64 MB" >&2
     status=1
 fi
 exit $status

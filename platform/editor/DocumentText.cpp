@@ -1,8 +1,7 @@
 #include "DocumentText.h"
 
+#include "platform/CodePoints.h"
 #include "platform/TextEncoding.h"
-
-#include <QHash>
 
 namespace DocumentText {
 
@@ -22,35 +21,19 @@ QString finishSerialisedHtml(const QString& html)
     if (fitsCodePage && !mayHaveLineStartingWithAt(html))
         return html;
 
-    QHash<char32_t, bool> encodable;
-    const auto fits = [&encodable](char32_t codePoint) {
-        auto it = encodable.constFind(codePoint);
-        if (it == encodable.constEnd())
-            it = encodable.insert(codePoint, fitsCp932(QString::fromUcs4(&codePoint, 1)));
-        return *it;
-    };
-
+    CodePoints::Cp932Holds fits;
     QString out;
     out.reserve(html.size() + 64);
     bool lineStart = true;
-    const qsizetype size = html.size();
-    for (qsizetype i = 0; i < size;) {
-        const QChar unit = html.at(i);
-        char32_t codePoint = unit.unicode();
-        qsizetype length = 1;
-        if (unit.isHighSurrogate() && i + 1 < size && html.at(i + 1).isLowSurrogate()) {
-            codePoint = QChar::surrogateToUcs4(unit, html.at(i + 1));
-            length = 2;
-        }
+    CodePoints::forEach(html, [&](char32_t codePoint, QStringView units) {
         if (lineStart && codePoint == u'@')
             out += QLatin1String("&#64;");
-        else if (codePoint < 0x80 || fitsCodePage || fits(codePoint))
-            out.append(html.constData() + i, length);
+        else if (fitsCodePage || fits(codePoint))
+            out += units;
         else
-            out += QLatin1String("&#") + QString::number(quint32(codePoint)) + u';';
+            out += CodePoints::numericReference(codePoint);
         lineStart = codePoint == u'\r' || codePoint == u'\n';
-        i += length;
-    }
+    });
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "FindDialog.h"
+#include "platform/CommonTexts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -18,7 +19,7 @@ FindDialog::FindDialog(Finder finder, QWidget* parent)
 
     auto* label = new QLabel(QStringLiteral("検索する文字列(&N):"), this);
     label->setBuddy(m_text);
-    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+    auto* close = new QPushButton(CommonTexts::kClose, this);
 
     m_text->setObjectName(QStringLiteral("txtFindWhat"));
     m_matchCase->setObjectName(QStringLiteral("chkMatchCase"));

@@ -1,4 +1,5 @@
 #include "LinkDialog.h"
+#include "platform/CommonTexts.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@ std::optional<QString> askForLinkAddress(QWidget* parent, const QString& propose
     address->selectAll();
     label->setBuddy(address);
     auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), &dialog);
+    auto* cancel = new QPushButton(CommonTexts::kCancel, &dialog);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);

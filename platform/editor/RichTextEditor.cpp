@@ -1,6 +1,7 @@
 #include "RichTextEditor.h"
 
 #include "platform/Twips.h"
+#include "platform/editor/DocumentSync.h"
 #include "platform/editor/DocumentText.h"
 #include "platform/editor/EditorBridge.h"
 #include "platform/editor/EditorPage.h"
@@ -34,13 +35,7 @@ static void initEditorResources()
 namespace {
 
 constexpr quint32 kRuntimeWorld = QWebEngineScript::ApplicationWorld;
-// How often a document request is tried again while a document loads.
-constexpr std::chrono::milliseconds kRequestRetry(50);
 constexpr std::chrono::milliseconds kDefaultTimeout{10000};
-// A renderer that dies again while the document is being restored gets an
-// empty document; after that the editor gives up and its calls time out.
-constexpr int kMaxRecoveries = 2;
-constexpr int kMaxInjections = 3;
 
 QString readResource(const QString& path)
 {
@@ -157,6 +152,25 @@ std::optional<int> fontSizeArgument(const QVariant& argument)
     return std::max(size, 1);
 }
 
+// The editor's page as the document hand-over uses it.
+class PageAccess : public DocumentSync::Page {
+public:
+    explicit PageAccess(EditorPage* page) : m_page(page) {}
+
+    void loadBlankDocument(int generation) override { m_page->loadBlankDocument(generation); }
+    void runScript(const QString& script, std::function<void(const QVariant&)> answer) override
+    {
+        if (answer)
+            m_page->runJavaScript(script, kRuntimeWorld, answer);
+        else
+            m_page->runJavaScript(script, kRuntimeWorld);
+    }
+    void clearHistory() override { m_page->history()->clear(); }
+
+private:
+    EditorPage* m_page;
+};
+
 } // namespace
 
 struct RichTextEditor::Private {
@@ -172,44 +186,9 @@ struct RichTextEditor::Private {
     LinkPrompt linkPrompt = askForLinkAddress;
     QPointer<FindDialog> findDialog;
 
-    QString channelSource;
-    QString runtimeSource;
-
-    int generation = 0;
-    int injections = 0;
-    bool ready = false;
-    QString pendingHtml;
-    int recoveries = 0;
-    int rendererLosses = 0;
+    std::unique_ptr<PageAccess> pageAccess;
+    std::unique_ptr<DocumentSync> sync;
     std::vector<QEventLoop*> waits;
-
-    // The serialised document while nothing can have changed it since the
-    // runtime wrote it; every change, and every user input that may cause
-    // one, raises changeCount and drops it.
-    std::optional<QString> cachedHtml;
-    quint64 changeCount = 0;
-    // The last document the runtime wrote, restored after a renderer crash.
-    QString lastKnownHtml;
-    // The generation whose document is being serialised right after its
-    // load, or 0: a load returns before its document is written out.
-    int serialisingGeneration = 0;
-    // A fresh empty document that nobody has touched since: another empty
-    // document would be the same page, so it is kept instead of reloaded.
-    bool untouchedBlank = false;
-
-    void markChanged()
-    {
-        ++changeCount;
-        cachedHtml.reset();
-        untouchedBlank = false;
-    }
-
-    void rememberDocument(const QString& html, quint64 changeCountAtStart)
-    {
-        lastKnownHtml = html;
-        if (changeCount == changeCountAtStart)
-            cachedHtml = html;
-    }
 
     void wakeWaiters()
     {
@@ -218,13 +197,14 @@ struct RichTextEditor::Private {
     }
 
     // Runs a local event loop without user input until done() holds; false
-    // when the timeout passes or the renderer goes away first.
+    // when the timeout passes or the renderer goes away first. The loop wakes
+    // on every transition of the hand-over and every answer of the page.
     bool spinUntil(const std::function<bool()>& done)
     {
         const QDeadlineTimer deadline(timeout);
-        const int lossesAtStart = rendererLosses;
+        const int lossesAtStart = sync->rendererLosses();
         while (!done()) {
-            if (deadline.hasExpired() || rendererLosses != lossesAtStart)
+            if (deadline.hasExpired() || sync->rendererLosses() != lossesAtStart)
                 return false;
             QEventLoop loop;
             waits.push_back(&loop);
@@ -238,7 +218,7 @@ struct RichTextEditor::Private {
 
     void waitUntilReady()
     {
-        if (!spinUntil([this] { return ready; }))
+        if (!spinUntil([this] { return sync->isLoaded(); }))
             throw EditorTimeout("the rich-text editor did not load its document in time");
     }
 
@@ -262,119 +242,7 @@ struct RichTextEditor::Private {
         return answer->value;
     }
 
-    // Replaces the document: a fresh blank page (which also empties the undo
-    // history), then the runtime parses the HTML into it.
-    void startLoad(const QString& html)
-    {
-        ready = false;
-        serialisingGeneration = 0;
-        markChanged();
-        injections = 0;
-        pendingHtml = html;
-        page->loadBlankDocument(++generation);
-    }
-
-    void onLoadFinished(bool ok)
-    {
-        if (ok && !ready)
-            requestLoad(generation);
-    }
-
-    // Asks the runtime of the page to fill the blank document.
-    void requestLoad(int expected)
-    {
-        const quint64 changesAtStart = changeCount;
-        const std::weak_ptr<int> guard = alive;
-        const QString script = QStringLiteral("window.folvaneEditor.load(") +
-                               QString::number(expected) + u',' +
-                               DocumentText::javaScriptLiteral(pendingHtml) + u')';
-        page->runJavaScript(script, kRuntimeWorld, [this, expected, guard](const QVariant& answer) {
-            if (!guard.expired())
-                onLoadAnswer(expected, answer);
-        });
-        // The loaded document is written out by a script of its own, asked
-        // for at once (it mostly runs before the engine lays the document
-        // out): the load returns as soon as the document is in place, and a
-        // later get finds the serialised form waiting.
-        page->runJavaScript(QStringLiteral("window.folvaneEditor.documentHTML()"), kRuntimeWorld,
-                            [this, expected, changesAtStart, guard](const QVariant& html) {
-                                if (!guard.expired())
-                                    onLoadedDocumentSerialised(expected, changesAtStart, html);
-                            });
-    }
-
-    void onLoadAnswer(int expected, const QVariant& answer)
-    {
-        // A newer load has started since.
-        if (ready || expected != generation)
-            return;
-        // Now and then the engine shows a fresh page before it has the
-        // injected scripts; the runtime is then put in by hand.
-        if (answer.typeId() != QMetaType::QVariantMap) {
-            injectRuntime(expected);
-            return;
-        }
-        const QVariantMap result = answer.toMap();
-        // An older document answered.
-        if (result.value(QStringLiteral("generation")).toInt() != expected ||
-            !result.value(QStringLiteral("loaded")).toBool())
-            return;
-        if (!result.value(QStringLiteral("channel")).toBool()) {
-            page->runJavaScript(channelSource +
-                                    QStringLiteral("\n;window.folvaneEditor.connectChannel();"),
-                                kRuntimeWorld);
-        }
-        // Loading the same HTML again gives the same document, so it serves
-        // a renderer crash until the serialised form arrives.
-        lastKnownHtml = pendingHtml;
-        untouchedBlank = pendingHtml.isEmpty();
-        pendingHtml.clear();
-        recoveries = 0;
-        page->history()->clear();
-        ready = true;
-        serialisingGeneration = expected;
-        wakeWaiters();
-    }
-
-    void onLoadedDocumentSerialised(int expected, quint64 changesAtStart, const QVariant& html)
-    {
-        // Only the answer that follows a successful load of this generation.
-        if (serialisingGeneration != expected)
-            return;
-        serialisingGeneration = 0;
-        if (html.typeId() == QMetaType::QString)
-            rememberDocument(DocumentText::finishSerialisedHtml(html.toString()), changesAtStart);
-        wakeWaiters();
-    }
-
-    bool serialising() const { return serialisingGeneration != 0; }
-
-    void injectRuntime(int expected)
-    {
-        if (++injections > kMaxInjections)
-            return;
-        const std::weak_ptr<int> guard = alive;
-        page->runJavaScript(channelSource + QStringLiteral("\n;\n") + runtimeSource +
-                                QStringLiteral("\n;true"),
-                            kRuntimeWorld, [this, expected, guard](const QVariant&) {
-                                if (!guard.expired() && !ready && expected == generation)
-                                    requestLoad(expected);
-                            });
-    }
-
-    void onRendererGone()
-    {
-        ++rendererLosses;
-        ready = false;
-        serialisingGeneration = 0;
-        markChanged();
-        wakeWaiters();
-        if (recoveries >= kMaxRecoveries)
-            return;
-        const QString html = recoveries == 0 ? lastKnownHtml : QString();
-        ++recoveries;
-        QTimer::singleShot(0, &context, [this, html] { startLoad(html); });
-    }
+    void markChanged() { sync->markChanged(); }
 
     QString exec(const QString& name, const QString& argument = QStringLiteral("undefined"))
     {
@@ -475,18 +343,20 @@ RichTextEditor::RichTextEditor(QWidget* parent)
     auto* channel = new QWebChannel(d->page);
     channel->registerObject(QStringLiteral("folvaneBridge"), bridge);
     d->page->setWebChannel(channel, kRuntimeWorld);
-    d->channelSource = readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    d->runtimeSource = readResource(QStringLiteral(":/folvane/editor/editor.js"));
-    d->page->scripts().insert(runtimeScript(QStringLiteral("folvane-webchannel"), d->channelSource,
+    const QString channelSource = readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    const QString runtimeSource = readResource(QStringLiteral(":/folvane/editor/editor.js"));
+    d->page->scripts().insert(runtimeScript(QStringLiteral("folvane-webchannel"), channelSource,
                                             QWebEngineScript::DocumentCreation));
-    d->page->scripts().insert(runtimeScript(QStringLiteral("folvane-editor"), d->runtimeSource,
+    d->page->scripts().insert(runtimeScript(QStringLiteral("folvane-editor"), runtimeSource,
                                             QWebEngineScript::DocumentReady));
     setPage(d->page);
+    d->pageAccess = std::make_unique<PageAccess>(d->page);
+    d->sync = std::make_unique<DocumentSync>(*d->pageAccess, channelSource, runtimeSource);
+    connect(d->sync.get(), &DocumentSync::stateChanged, &d->context, [this] { d->wakeWaiters(); });
 
-    connect(d->page, &QWebEnginePage::loadFinished, &d->context,
-            [this](bool ok) { d->onLoadFinished(ok); });
-    connect(d->page, &QWebEnginePage::renderProcessTerminated, &d->context,
-            [this] { d->onRendererGone(); });
+    connect(d->page, &QWebEnginePage::loadFinished, d->sync.get(), &DocumentSync::pageLoadFinished);
+    connect(d->page, &QWebEnginePage::renderProcessTerminated, d->sync.get(),
+            &DocumentSync::rendererGone);
     connect(bridge, &EditorBridge::changedByUser, &d->context, [this] {
         d->markChanged();
         Q_EMIT userChanged();
@@ -510,7 +380,7 @@ RichTextEditor::RichTextEditor(QWidget* parent)
     connect(this, &QWidget::customContextMenuRequested, &d->context,
             [this](const QPoint& position) { d->showContextMenu(position); });
 
-    d->startLoad(QString());
+    d->sync->load(QString());
 }
 
 RichTextEditor::~RichTextEditor() = default;
@@ -518,49 +388,27 @@ RichTextEditor::~RichTextEditor() = default;
 QString RichTextEditor::DocumentHTML()
 {
     d->waitUntilReady();
-    if (!d->spinUntil([this] { return !d->serialising(); }))
+    if (!d->spinUntil([this] { return d->sync->state() == DocumentSync::State::Ready; }))
         throw EditorTimeout("the rich-text editor did not write its document in time");
-    if (d->cachedHtml)
-        return *d->cachedHtml;
-    const quint64 changesAtStart = d->changeCount;
+    if (const std::optional<QString>& cached = d->sync->cachedHtml())
+        return *cached;
+    const quint64 changesAtStart = d->sync->changeCount();
     const QVariant html = d->call(QStringLiteral("window.folvaneEditor.documentHTML()"));
-    if (html.typeId() != QMetaType::QString)
+    if (!d->sync->rememberDocument(html, changesAtStart))
         throw EditorTimeout("the rich-text editor gave no document");
-    d->rememberDocument(DocumentText::finishSerialisedHtml(html.toString()), changesAtStart);
-    return d->lastKnownHtml;
+    return d->sync->lastKnownHtml();
 }
 
 void RichTextEditor::requestDocumentHTML(std::function<void(const QString&)> done)
 {
-    if (d->cachedHtml) {
-        done(*d->cachedHtml);
-        return;
-    }
-    // A document being replaced is asked for once it is in place and
-    // written out.
-    if (!d->ready || d->serialising()) {
-        QTimer::singleShot(kRequestRetry, this,
-                           [this, done = std::move(done)] { requestDocumentHTML(done); });
-        return;
-    }
-    const quint64 changesAtStart = d->changeCount;
-    const std::weak_ptr<int> guard = d->alive;
-    d->page->runJavaScript(QStringLiteral("window.folvaneEditor.documentHTML()"), kRuntimeWorld,
-                           [this, guard, changesAtStart, done](const QVariant& html) {
-                               if (guard.expired() || html.typeId() != QMetaType::QString)
-                                   return;
-                               d->rememberDocument(
-                                   DocumentText::finishSerialisedHtml(html.toString()),
-                                   changesAtStart);
-                               done(d->lastKnownHtml);
-                           });
+    d->sync->requestDocument(std::move(done));
 }
 
 void RichTextEditor::setDocumentHTML(const QString& html)
 {
-    if (html.isEmpty() && d->ready && d->untouchedBlank)
+    if (html.isEmpty() && d->sync->isLoaded() && d->sync->untouchedBlank())
         return;
-    d->startLoad(html);
+    d->sync->load(html);
     d->waitUntilReady();
 }
 
@@ -572,7 +420,7 @@ void RichTextEditor::NewDocument()
 void RichTextEditor::ExecCommand(int command, const QVariant& argument)
 {
     // Even a command that changes nothing may move the selection.
-    d->untouchedBlank = false;
+    d->sync->markTouched();
     const QString engineCommand = engineCommandName(command);
     if (!engineCommand.isEmpty()) {
         d->exec(engineCommand);
@@ -609,7 +457,7 @@ void RichTextEditor::ExecCommand(int command, const QVariant& argument)
 
 bool RichTextEditor::isReady() const
 {
-    return d->ready;
+    return d->sync->isLoaded();
 }
 void RichTextEditor::waitUntilReady()
 {

@@ -47,7 +47,7 @@ class PagePreview(DesktopTestCase):
         time.sleep(0.3)
         self.desktop.type(text)
 
-    def test_typing_reaches_the_preview_and_f5_closes_it(self):
+    def test_typing_reaches_the_preview_and_escape_closes_it(self):
         project, _ = write_preview_project(self.desktop.documents, body=["一行目"])
         self.open_preview(project)
         self.wait_title(r"本文 3 字　全体 4 字　原稿用紙 1 枚$")
@@ -57,7 +57,77 @@ class PagePreview(DesktopTestCase):
 
         focus(self.desktop, self.window)
         self.desktop.key("F5")
+        time.sleep(0.5)
+        self.assertIn(self.preview, self.app_windows(), "F5 on an open preview keeps it open")
+        focus(self.desktop, self.preview)
+        self.desktop.key("Escape")
         self.app.no_window(PREVIEW)
+
+    def test_first_opening_is_beside_the_main_window_then_where_the_user_left_it(self):
+        project, _ = write_preview_project(self.desktop.documents, body=["本文"])
+        self.desktop.write_settings({
+            "WindowStatus": {"Height": HEIGHT, "Width": WIDTH, "Top": 300, "Left": 0}})
+        self.app = self.start(project)
+        self.window = self.app.main_window()
+        main = settle(self.desktop, self.window)
+        focus(self.desktop, self.window)
+        self.desktop.key("F5")
+        self.preview = self.app.window(PREVIEW)
+        placed = settle(self.desktop, self.preview)
+        self.desktop.screenshot("preview-beside-main-window")
+        self.assertLessEqual(abs(placed.x - (main.x + main.width)), 2, (main, placed))
+        self.assertLessEqual(abs(placed.y - main.y), 2, (main, placed))
+        self.assertGreaterEqual(placed.y, 0, "the title bar is on the screen")
+
+        # Moved by the user, closed by Ctrl+W, opened again by F5: where it was.
+        self.desktop.xdotool("windowmove", self.preview, 300, 150)
+        moved = settle(self.desktop, self.preview)
+        self.assertNotEqual(moved, placed)
+        focus(self.desktop, self.preview)
+        self.desktop.key("ctrl+w")
+        self.app.no_window(PREVIEW)
+        focus(self.desktop, self.window)
+        self.desktop.key("F5")
+        self.preview = self.app.window(PREVIEW)
+        again = settle(self.desktop, self.preview)
+        self.assertLessEqual(abs(again.x - moved.x) + abs(again.y - moved.y), 4, (moved, again))
+
+    def test_f5_raises_a_preview_behind_the_main_window_and_its_shortcuts_work(self):
+        project, _ = write_preview_project(self.desktop.documents, body=["本文"])
+        # Over the main window, so the main window covers it when active.
+        self.desktop.write_settings({
+            "WindowStatus": {"Height": HEIGHT, "Width": WIDTH, "Top": 300, "Left": 0},
+            "PagePreview": {"Left": 1500, "Top": 1500, "Width": 6000, "Height": 6000}})
+        self.app = self.start(project)
+        self.window = self.app.main_window()
+        settle(self.desktop, self.window)
+        focus(self.desktop, self.window)
+        self.desktop.key("F5")
+        self.preview = self.app.window(PREVIEW)
+        focus(self.desktop, self.window)
+        wait_for(lambda: self.stacking().index(self.window) > self.stacking().index(self.preview),
+                 what="the main window above the preview")
+        self.desktop.key("F5")
+        wait_for(lambda: self.stacking().index(self.preview) > self.stacking().index(self.window),
+                 what="the preview raised above the main window")
+
+        # Ctrl+T of the main window, typed into the preview: the template dialog.
+        focus(self.desktop, self.preview)
+        before = set(self.app_windows())
+        self.desktop.key("ctrl+t")
+        dialog = wait_for(lambda: next(iter(set(self.app_windows()) - before), None),
+                          what="the template dialog")
+        self.desktop.key("Escape")
+        wait_for(lambda: dialog not in self.app_windows(), what="the dialog to close")
+        self.assertIn(self.preview, self.app_windows())
+
+    def app_windows(self):
+        return self.desktop.windows(pid=self.app.pid)
+
+    def stacking(self):
+        """The program's windows, bottom to top, as the window manager stacks them."""
+        text = self.desktop.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", text)]
 
     def test_a_template_that_cannot_be_merged_is_explained(self):
         # The subtitle is given the title's name: [タイトル] on line 3 overlaps itself.

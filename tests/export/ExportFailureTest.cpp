@@ -11,7 +11,7 @@
 
 namespace {
 
-using Exporter = int (*)(const basVariables&, ArticleFields&, TextEncoding);
+using Exporter = int (*)(const basVariables&, const ArticleView&, StatusLine&, TextEncoding);
 
 struct ExportFailureCase {
     const char* name;
@@ -40,7 +40,7 @@ TEST_P(FailedExport, ReportsTheErrorKeepsThePreviousFileAndTheNextExportWorks)
     {
         InjectedWriteFailure injected(c.failure, dir.path());
         ASSERT_TRUE(injected.applied());
-        result = c.exporter(vars, fields, TextEncoding::Cp932);
+        result = c.exporter(vars, fields, fields, TextEncoding::Cp932);
     }
 
     EXPECT_EQ(result, -1);
@@ -53,7 +53,7 @@ TEST_P(FailedExport, ReportsTheErrorKeepsThePreviousFileAndTheNextExportWorks)
     }
 
     fields.statusHistory.clear();
-    EXPECT_EQ(c.exporter(vars, fields, TextEncoding::Cp932), 0);
+    EXPECT_EQ(c.exporter(vars, fields, fields, TextEncoding::Cp932), 0);
     EXPECT_EQ(fields.statusText, QStringLiteral("書き出し完了"));
     EXPECT_TRUE(TempDir::read(vars.strExportPath).contains("\x8d\xf7")); // 桜
 }

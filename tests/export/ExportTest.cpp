@@ -48,7 +48,7 @@ protected:
 TEST_F(Export, TextOfAnEmptyArticleMatchesTheGoldenFile)
 {
     vars.strExportPath = dir.path(QStringLiteral("out.txt"));
-    EXPECT_EQ(basExportAsText::ExportAsText(vars, fields), 0);
+    EXPECT_EQ(basExportAsText::ExportAsText(vars, fields, fields), 0);
     EXPECT_EQ(TempDir::read(vars.strExportPath), fixture("empty.txt"));
     EXPECT_EQ(fields.statusHistory,
               QStringList({QStringLiteral("書き出し中..."), QStringLiteral("書き出し完了")}));
@@ -58,14 +58,14 @@ TEST_F(Export, TextOfAFilledArticleMatchesTheGoldenFile)
 {
     fillArticle();
     vars.strExportPath = dir.path(QStringLiteral("out.txt"));
-    EXPECT_EQ(basExportAsText::ExportAsText(vars, fields), 0);
+    EXPECT_EQ(basExportAsText::ExportAsText(vars, fields, fields), 0);
     EXPECT_EQ(TempDir::read(vars.strExportPath), fixture("filled.txt"));
 }
 
 TEST_F(Export, CsvOfAnEmptyArticleMatchesTheGoldenFile)
 {
     vars.strExportPath = dir.path(QStringLiteral("out.csv"));
-    EXPECT_EQ(basExportAsCSV::ExportAsCSV(vars, fields), 0);
+    EXPECT_EQ(basExportAsCSV::ExportAsCSV(vars, fields, fields), 0);
     EXPECT_EQ(TempDir::read(vars.strExportPath), fixture("empty.csv"));
 }
 
@@ -76,7 +76,7 @@ TEST_F(Export, CsvOfAFilledArticleQuotesOnlyWhatNeedsIt)
     vars.strBodyText =
         basExportAsCSV::CsvPartText(QStringLiteral("一段落目\r\n二段落目\r\n\r\n三段落目"));
     vars.strExportPath = dir.path(QStringLiteral("out.csv"));
-    EXPECT_EQ(basExportAsCSV::ExportAsCSV(vars, fields), 0);
+    EXPECT_EQ(basExportAsCSV::ExportAsCSV(vars, fields, fields), 0);
     EXPECT_EQ(TempDir::read(vars.strExportPath), fixture("filled.csv"));
 }
 
@@ -117,7 +117,7 @@ TEST_F(Export, UnwritableTargetReportsError)
         // A missing folder cannot be written into.
         vars.strExportPath = dir.path(QStringLiteral("missing/out.txt"));
         fields.statusHistory.clear();
-        EXPECT_EQ(exporter(vars, fields, TextEncoding::Cp932), -1);
+        EXPECT_EQ(exporter(vars, fields, fields, TextEncoding::Cp932), -1);
         EXPECT_EQ(fields.statusText, QStringLiteral("書き出しエラー"));
         EXPECT_FALSE(QFile::exists(vars.strExportPath));
     }
@@ -131,14 +131,14 @@ TEST_F(Export, ReadOnlyFolderKeepsThePreviousFile)
     {
         ReadOnlyFolder readOnly(dir.path());
         ASSERT_TRUE(readOnly.applied());
-        result = basExportAsText::ExportAsText(vars, fields);
+        result = basExportAsText::ExportAsText(vars, fields, fields);
     }
     EXPECT_EQ(result, -1);
     EXPECT_EQ(TempDir::read(previous), QByteArray("previous\r\n"));
 }
 
-using Exporter = int (*)(const basVariables&, ArticleFields&, TextEncoding);
-using Lines = QStringList (*)(const basVariables&, const ArticleFields&);
+using Exporter = int (*)(const basVariables&, const ArticleView&, StatusLine&, TextEncoding);
+using Lines = QStringList (*)(const basVariables&, const ArticleView&);
 
 struct ExportKind {
     const char* name;
@@ -177,18 +177,18 @@ TEST_P(ExportCharacters, AreWrittenInCodePage932OrInUtf8Only)
         const QList<UnwritableCharacter> found = FindUnwritableCharacters(lines, 10);
         if (c.fits) {
             EXPECT_TRUE(found.isEmpty());
-            ASSERT_EQ(kind.exporter(vars, fields, TextEncoding::Cp932), 0);
+            ASSERT_EQ(kind.exporter(vars, fields, fields, TextEncoding::Cp932), 0);
             const QByteArray bytes = TempDir::read(vars.strExportPath);
             EXPECT_EQ(bytes, joined(lines, TextEncoding::Cp932));
             EXPECT_EQ(bytes.count(c.html), 2);
         } else {
             ASSERT_EQ(found.size(), 1);
             EXPECT_EQ(found[0].line, kind.utf8Start.isEmpty() ? 5 : 2);
-            EXPECT_EQ(kind.exporter(vars, fields, TextEncoding::Cp932), -1);
+            EXPECT_EQ(kind.exporter(vars, fields, fields, TextEncoding::Cp932), -1);
             EXPECT_EQ(fields.statusText, QStringLiteral("書き出しエラー"));
             EXPECT_FALSE(QFile::exists(vars.strExportPath));
         }
-        ASSERT_EQ(kind.exporter(vars, fields, TextEncoding::Utf8), 0);
+        ASSERT_EQ(kind.exporter(vars, fields, fields, TextEncoding::Utf8), 0);
         EXPECT_EQ(TempDir::read(vars.strExportPath),
                   kind.utf8Start + joined(lines, TextEncoding::Utf8));
     }

@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang and runs each for the given time.
 #   tests/fuzz/run.sh SECONDS [TARGET...]     e.g. tests/fuzz/run.sh 600
 # Targets: project_file template_merge transform_html image_tag dates
-# cp932_reader (all when none is named). At most FUZZ_JOBS (default 2) run at
+# cp932_reader exif_facts (all when none is named). At most FUZZ_JOBS (default 2) run at
 # once, at the lowest priority; FUZZ_CXX names the compiler (default
 # clang++-14). Everything lands in tests/fuzz/out/TARGET/: the growing corpus
 # (seeded from tests/fuzz/corpus/TARGET), fuzz.log, and a crash-*, leak-*,
@@ -18,7 +18,7 @@ if [[ $# -lt 1 || ! "$1" =~ ^[0-9]+$ ]]; then
 fi
 seconds=$1
 shift
-all_targets=(project_file template_merge transform_html image_tag dates cp932_reader)
+all_targets=(project_file template_merge transform_html image_tag dates cp932_reader exif_facts)
 targets=("${@:-${all_targets[@]}}")
 jobs=${FUZZ_JOBS:-2}
 build_dir=build/fuzz

@@ -36,7 +36,8 @@ field() {
 [[ "$(field Maintainer)" == *@* ]] || fail "Maintainer: $(field Maintainer)"
 [[ "$(field Installed-Size)" =~ ^[0-9]+$ ]] || fail "Installed-Size: $(field Installed-Size)"
 depends=$(field Depends)
-for needed in libqt6webenginewidgets6 libqt6widgets6 libicu fonts-noto-cjk xdg-utils 'libc6 (>='; do
+for needed in libqt6webenginewidgets6 libqt6widgets6 libicu fonts-noto-cjk xdg-utils qt6-image-formats-plugins libqt6svg6 \
+    'libc6 (>='; do
     [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 [[ "$(field Description)" == *Folvane* ]] || fail "no description"

@@ -84,7 +84,8 @@ TEST(ArticleCounts, BodyArticleAndSheets)
         countsWithBody(QStringLiteral("<P>") + QString(200, u'あ') + QStringLiteral("</P>\r\n<P>") +
                        QString(200, u'い') + QStringLiteral("</P>"));
     EXPECT_EQ(counts.bodyCharacters, 400);
-    EXPECT_EQ(counts.manuscriptSheets, 1);
+    // Two paragraphs of 200 fill 11 lines each.
+    EXPECT_EQ(counts.manuscriptSheets, 2);
 
     counts =
         countsWithBody(QStringLiteral("<P>") + QString(400, u'あ') + QStringLiteral("　う</P>"));

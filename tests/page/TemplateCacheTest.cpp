@@ -117,6 +117,23 @@ TEST(TemplateCache, ReadsATemplateOnceUntilItChanges)
     EXPECT_FALSE(cache.get(dir.path()));
 }
 
+TEST(TemplateCache, KeepsNoTemplateBiggerThanItsLimit)
+{
+    TempDir dir;
+    QByteArray line(99, 'x');
+    line += "\n";
+    QByteArray bytes;
+    while (bytes.size() < TemplateCache::kMaxBytes)
+        bytes += line;
+    const QString limit =
+        dir.write(QStringLiteral("limit.html"), bytes.left(TemplateCache::kMaxBytes));
+    const QString over = dir.write(QStringLiteral("over.html"), bytes + line);
+    TemplateCache cache;
+    EXPECT_TRUE(cache.get(limit));
+    // The merge reads a bigger one itself, line by line.
+    EXPECT_FALSE(cache.get(over));
+}
+
 TEST(TemplateCache, ThreadsAskingAtOnceShareOneReading)
 {
     TempDir dir;

@@ -1,5 +1,6 @@
 #include "platform/FileDialogs.h"
 
+#include "FileDialogLists.h"
 #include "ModalDialogs.h"
 #include "TempDir.h"
 
@@ -25,40 +26,6 @@ TEST(FileDialogs, FilterTextBecomesQtNameFiltersWithPatternsKept)
               QStringList({QStringLiteral("JPEG(*.jpg) (*.jpg *,jpeg)"),
                            QStringLiteral("画像 (*.bmp,*.ico)")}));
     EXPECT_TRUE(toQtNameFilters(QString()).isEmpty());
-}
-
-QComboBox* filterList(QFileDialog& dialog)
-{
-    return dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-}
-
-QStringList shownFilters(QFileDialog& dialog)
-{
-    QStringList texts;
-    QComboBox* list = filterList(dialog);
-    for (int row = 0; list && row < list->count(); ++row)
-        texts << list->itemText(row);
-    return texts;
-}
-
-// The names the dialog's list shows. The folder is read and filtered in the
-// background: waits (a while) for `expected` to show.
-QStringList listedNames(QFileDialog& dialog, const QStringList& expected)
-{
-    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
-    if (!view)
-        return {QStringLiteral("no list")};
-    const auto names = [view] {
-        QStringList result;
-        const QAbstractItemModel* model = view->model();
-        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
-            result << model->index(row, 0, view->rootIndex()).data().toString();
-        result.sort();
-        return result;
-    };
-    // The caller compares what the view lists in the end.
-    static_cast<void>(QTest::qWaitFor([&] { return names() == expected; }, 3000));
-    return names();
 }
 
 std::optional<QString> cancelAfter(const FileDialogRequest& request,

@@ -45,6 +45,62 @@ TEST(HelpManual, EveryPageTheManualLinksToIsThere)
     EXPECT_GT(local, 1) << "the manual has its style sheet and pictures";
 }
 
+// The manual's chapters (h2) in order: their anchors and headings.
+QList<std::pair<QString, QString>> chapters(const QString& html)
+{
+    QList<std::pair<QString, QString>> found;
+    const QRegularExpression heading(QStringLiteral(R"re(<h2 id="([^"]+)">([^<]*)</h2>)re"));
+    for (const QRegularExpressionMatch& match : heading.globalMatch(html))
+        found.append({match.captured(1), match.captured(2)});
+    return found;
+}
+
+TEST(HelpManual, EveryChapterIsNumberedInOrderAndInTheContents)
+{
+    const QString html = QString::fromUtf8(TempDir::read(sourceManual()));
+    const auto all = chapters(html);
+    ASSERT_GT(all.size(), 10);
+    const qsizetype contentsStart = html.indexOf(QStringLiteral("<nav"));
+    const qsizetype contentsEnd = html.indexOf(QStringLiteral("</nav>"));
+    ASSERT_GE(contentsStart, 0);
+    ASSERT_GT(contentsEnd, contentsStart);
+    const QString contents = html.mid(contentsStart, contentsEnd - contentsStart);
+    qsizetype listedAt = 0;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const auto& [anchor, heading] = all[i];
+        EXPECT_TRUE(heading.startsWith(QString::number(i + 1) + QStringLiteral(". ")))
+            << heading.toStdString();
+        const qsizetype at = contents.indexOf(QStringLiteral("href=\"#%1\"").arg(anchor));
+        EXPECT_GT(at, listedAt) << anchor.toStdString() << " in the contents, in order";
+        listedAt = std::max(listedAt, at);
+    }
+}
+
+TEST(HelpManual, TheShortcutListHoldsEveryShortcutOfTheMainWindow)
+{
+    const QString html = QString::fromUtf8(TempDir::read(sourceManual()));
+    const qsizetype start = html.indexOf(QStringLiteral("<h2 id=\"shortcuts\">"));
+    ASSERT_GE(start, 0);
+    const QString list = html.mid(start, html.indexOf(QStringLiteral("</table>"), start) - start);
+    // A row's keys as the manual writes them: <kbd>Ctrl</kbd>+<kbd>N</kbd>.
+    QStringList listed;
+    const QRegularExpression row(QStringLiteral(R"re(<tr><td>((?:<kbd>[^<]+</kbd>\+?)+)</td>)re"));
+    for (const QRegularExpressionMatch& match : row.globalMatch(list)) {
+        QString keys = match.captured(1);
+        keys.remove(QStringLiteral("<kbd>")).remove(QStringLiteral("</kbd>"));
+        listed << keys;
+    }
+    int shortcuts = 0;
+    for (const MainCommandInfo& info : mainCommandTable()) {
+        const QString shortcut = QString::fromLatin1(info.shortcut);
+        if (shortcut.isEmpty() || info.hidden)
+            continue;
+        ++shortcuts;
+        EXPECT_TRUE(listed.contains(shortcut)) << shortcut.toStdString() << " " << info.caption;
+    }
+    EXPECT_GT(shortcuts, 5);
+}
+
 class HelpCommands : public CommandWindowTest {};
 
 TEST_F(HelpCommands, ContentsAndTheToolbarButtonOpenTheManual)

@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -93,8 +94,8 @@ TEST_F(PagePreview, OpensFromTheViewMenuToolbarAndF5)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_F5);
-    EXPECT_FALSE(preview()->isVisible());
-    EXPECT_FALSE(item->isChecked());
+    EXPECT_TRUE(preview()->isVisible()) << "F5 on an open preview keeps it open";
+    EXPECT_TRUE(item->isChecked());
     QTest::mouseClick(window->mainToolbarButtons().back().button, Qt::LeftButton);
     EXPECT_TRUE(preview()->isVisible());
     EXPECT_TRUE(item->isChecked());
@@ -110,6 +111,38 @@ TEST_F(PagePreview, OpensFromTheViewMenuToolbarAndF5)
 
     preview()->close();
     EXPECT_FALSE(item->isChecked()) << "the close box unchecks the item";
+}
+
+TEST_F(PagePreview, ClosesByEscapeOrCtrlWAndTakesTheMainWindowsShortcuts)
+{
+    shown();
+    QAction* item = window->action(MainCommand::mnuPagePreview);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        SCOPED_TRACE(keys.toString().toStdString());
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keySequence(window.get(), QKeySequence(Qt::Key_F5));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(preview()));
+        preview()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview()));
+        QTest::keySequence(preview(), keys);
+        EXPECT_FALSE(preview()->isVisible());
+        EXPECT_FALSE(item->isChecked());
+    }
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keySequence(window.get(), QKeySequence(Qt::Key_F5));
+    preview()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview()));
+    QSignalSpy openTemplate(window->action(MainCommand::mnuOpenTemplate), &QAction::triggered);
+    dialogs.cancel();
+    QTest::keySequence(preview(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    EXPECT_EQ(openTemplate.count(), 1);
+    EXPECT_EQ(dialogs.requests.size(), 1) << "the template dialog was asked for";
+    QTest::keySequence(preview(), QKeySequence(Qt::Key_F5));
+    EXPECT_TRUE(preview()->isVisible()) << "F5 from the preview keeps it open";
 }
 
 TEST_F(PagePreview, FollowsTheFieldsAndTheEditorsAndCounts)
@@ -142,6 +175,69 @@ TEST_F(PagePreview, FollowsTheFieldsAndTheEditorsAndCounts)
     window->setDocumentHTML(ArticlePart::Body, QStringLiteral("<BODY><P>差し替え</P></BODY>"));
     EXPECT_TRUE(previewShows(QStringLiteral("差し替え")));
     EXPECT_EQ(messages.calls.size(), 0);
+}
+
+TEST_F(PagePreview, AnUpdatePatchesOnlyWhatChangedIntoTheLoadedPage)
+{
+    shown();
+    window->showPagePreview(true);
+    ASSERT_TRUE(previewShows(QStringLiteral("桜")));
+    window->setDocumentHTML(ArticlePart::Body,
+                            QStringLiteral("<BODY><P>一つ目</P><P>二つ目</P></BODY>"));
+    ASSERT_TRUE(previewShows(QStringLiteral("二つ目")));
+    // Marks on nodes of the loaded page stay on the nodes that stay; the
+    // changed text is changed in its own node.
+    const QString texts =
+        QStringLiteral("(() => { const all = [], walk = document.createTreeWalker("
+                       "document.getElementById('body'), NodeFilter.SHOW_TEXT);"
+                       " while (walk.nextNode()) if (walk.currentNode.nodeValue.trim())"
+                       " all.push(walk.currentNode); return all; })()");
+    runInPreview(QStringLiteral("(() => { const t = %1; document.querySelector('h1').mark = 'h1';"
+                                " t[0].mark = 'first'; t[1].mark = 'second'; return 0; })()")
+                     .arg(texts));
+
+    window->setDocumentHTML(ArticlePart::Body,
+                            QStringLiteral("<BODY><P>一つ目</P><P>二つ目です</P></BODY>"));
+    ASSERT_TRUE(previewShows(QStringLiteral("二つ目です")));
+    EXPECT_EQ(runInPreview(QStringLiteral("(() => { const t = %1; return [document.querySelector("
+                                          "'h1').mark, t[0].mark, t[1].mark, t[1].nodeValue.trim(),"
+                                          " t.length].join(); })()")
+                               .arg(texts))
+                  .toString(),
+              QStringLiteral("h1,first,second,二つ目です,2"))
+        << runInPreview(QStringLiteral("document.body.innerHTML")).toString().toStdString();
+    EXPECT_EQ(runInPreview(QStringLiteral("getComputedStyle(document.querySelector('h1')).color"))
+                  .toString(),
+              QStringLiteral("rgb(1, 2, 3)"))
+        << "the style sheet stays applied";
+}
+
+// A template whose script builds part of the page: every version of the page
+// is loaded afresh, so the script runs on it once, as in a browser.
+TEST_F(PagePreview, ATemplateWithAScriptIsLoadedAfreshAtEveryUpdate)
+{
+    dir.write(QStringLiteral("template.html"),
+              encodeText(QStringLiteral("<HTML><HEAD><TITLE>サイト</TITLE></HEAD>\r\n<BODY>\r\n"
+                                        "<H1>[タイトル]</H1><DIV id=\"toc\"></DIV>\r\n"
+                                        "<SCRIPT>const heading = document.querySelector('h1');\r\n"
+                                        "document.getElementById('toc').textContent +=\r\n"
+                                        "    '目次:' + heading.textContent;</SCRIPT>\r\n"
+                                        "</BODY></HTML>\r\n"),
+                         TextEncoding::Cp932));
+    shown();
+    window->showPagePreview(true);
+    ASSERT_TRUE(previewShows(QStringLiteral("目次:桜")));
+
+    for (const QString& title : {QStringLiteral("梅"), QStringLiteral("桃")}) {
+        window->txtTitle()->setText(title);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return runInPreview(QStringLiteral("document.getElementById('toc').textContent"))
+                           .toString() == QStringLiteral("目次:") + title;
+            },
+            10000))
+            << runInPreview(QStringLiteral("document.body.innerText")).toString().toStdString();
+    }
 }
 
 TEST_F(PagePreview, TellsWhyThereIsNoPageInItsOwnBody)

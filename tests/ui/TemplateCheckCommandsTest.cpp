@@ -12,6 +12,8 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 
+#include <cstdio>
+
 namespace {
 
 const QString kTemplate = QStringLiteral("<HTML><HEAD><TITLE>サイト</TITLE></HEAD>\r\n"
@@ -116,6 +118,84 @@ TEST_F(TemplateCheckCommands, ToolsMenuOpensTheCheckWithItsVerdictAndALineOpensT
     trigger(MainCommand::mnuTemplateCheck);
     EXPECT_EQ(checkWindow(), first);
     EXPECT_TRUE(checkWindow()->isVisible());
+}
+
+TEST_F(TemplateCheckCommands, TheOpenCheckFollowsTheTemplateOnDisk)
+{
+    shown();
+    trigger(MainCommand::mnuTemplateCheck);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(checkWindow()));
+    QLabel* verdict = checkWindow()->lblVerdict();
+    ASSERT_EQ(verdict->text(), QStringLiteral("問題が 2 件あります"));
+    // The verdict once it is `expected`, or as it stands after a while.
+    const auto verdictBecomes = [verdict](const QString& expected) {
+        static_cast<void>(QTest::qWaitFor([&] { return verdict->text() == expected; }, 5000));
+        return verdict->text();
+    };
+    const auto templateText = [](const char* body) {
+        return encodeText(QStringLiteral("<title></title>\r\n") + QString::fromUtf8(body),
+                          TextEncoding::Cp932);
+    };
+
+    // Saved in place.
+    dir.write(QStringLiteral("template.html"), templateText("[本文]\r\n"));
+    EXPECT_EQ(verdictBecomes(QStringLiteral("問題はありません")),
+              QStringLiteral("問題はありません"));
+
+    // Saved as editors often do: a new file renamed over the old one.
+    const QString saved =
+        dir.write(QStringLiteral(".template.html.swp"), templateText("[本文]\r\n[本分]\r\n"));
+    ASSERT_EQ(std::rename(QFile::encodeName(saved).constData(),
+                          QFile::encodeName(templatePath).constData()),
+              0);
+    EXPECT_EQ(verdictBecomes(QStringLiteral("問題が 1 件あります")),
+              QStringLiteral("問題が 1 件あります"));
+
+    // The new file is the one followed from then on.
+    dir.write(QStringLiteral("template.html"), templateText("[本文]\r\n[本分]\r\n［日付］\r\n"));
+    EXPECT_EQ(verdictBecomes(QStringLiteral("問題が 2 件あります")),
+              QStringLiteral("問題が 2 件あります"));
+
+    // Deleted, then written again.
+    ASSERT_TRUE(QFile::remove(templatePath));
+    EXPECT_EQ(verdictBecomes(QStringLiteral("テンプレートファイルが見つかりません。")),
+              QStringLiteral("テンプレートファイルが見つかりません。"));
+    dir.write(QStringLiteral("template.html"), templateText("[本文]\r\n"));
+    EXPECT_EQ(verdictBecomes(QStringLiteral("問題はありません")),
+              QStringLiteral("問題はありません"));
+    EXPECT_TRUE(messages.calls.isEmpty());
+}
+
+TEST_F(TemplateCheckCommands, ATemplateInTheHomeFolderIsShownFromTilde)
+{
+    // A folder of the (test's own) home folder, made and removed here.
+    QDir home = QDir::home();
+    const QString folderName = QStringLiteral("サイト");
+    ASSERT_FALSE(home.exists(folderName)) << "left over from an earlier run";
+    ASSERT_TRUE(home.mkdir(folderName));
+    const QString path = home.filePath(folderName + QStringLiteral("/template.html"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(encodeText(kTemplate, TextEncoding::Cp932));
+    file.close();
+    vars.document.strHTMLTemplatePath = path;
+
+    shown();
+    trigger(MainCommand::mnuTemplateCheck);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(checkWindow()));
+    const QString report = checkWindow()->txtReport()->toPlainText();
+    EXPECT_TRUE(report.contains(QStringLiteral("~/サイト/template.html"))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QDir::homePath())) << report.toStdString();
+
+    // The manual's picture of this window.
+    if (const QByteArray folder = qgetenv("FOLVANE_SCREENSHOTS"); !folder.isEmpty()) {
+        checkWindow()->resize(760, 820);
+        QApplication::processEvents();
+        checkWindow()->grab().save(QString::fromLocal8Bit(folder) +
+                                   QStringLiteral("/templatecheck.png"));
+    }
+    checkWindow()->close();
+    EXPECT_TRUE(QDir(home.filePath(folderName)).removeRecursively());
 }
 
 TEST_F(TemplateCheckCommands, TheReportSaysWhichRuleDecidedTheEncodingAndWhereBytesAreNotUtf8)

@@ -90,6 +90,45 @@ TEST_F(DateFormat, OpensWithTheTwelveRowsAndTheProjectsFormat)
     EXPECT_EQ(control<QPushButton>("btnCancel")->text(), QStringLiteral("キャンセル"));
 }
 
+// True when the box shows its whole text: with the caret at the end, the text
+// still starts where it starts unscrolled.
+bool showsWholeText(QLineEdit* box)
+{
+    const QString text = box->text();
+    const auto caret = [box] { return box->inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
+    box->setCursorPosition(0);
+    box->repaint();
+    const int start = caret().center().x();
+    box->setCursorPosition(int(text.size()));
+    box->repaint();
+    const QRect end = caret();
+    return end.center().x() - start >= box->fontMetrics().horizontalAdvance(text) &&
+           end.right() <= box->width();
+}
+
+TEST_F(DateFormat, BothBoxesShowTheirWholeTextAtTheDefaultSize)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(showsWholeText(testBox())) << "the sample text as the dialog opens";
+    EXPECT_TRUE(showsWholeText(formatBox())) << "the project's format";
+
+    // The longest results of the ready formats and a format with a long
+    // weekday: the dialog grows with them.
+    const QString longFormat = QStringLiteral("ggge年mm月dd日(aaaa)");
+    for (const QString& format : {QStringLiteral("yyyy年m月d日"), QStringLiteral("ggge年m月d日"),
+                                  kProjectFormat, longFormat}) {
+        formatBox()->setText(format);
+        testBox()->setText(QStringLiteral("2002/12/31"));
+        control<QPushButton>("btnTest")->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(showsWholeText(testBox())) << testBox()->text().toStdString();
+        EXPECT_TRUE(showsWholeText(formatBox())) << format.toStdString();
+    }
+    EXPECT_EQ(testBox()->text(), QStringLiteral("平成14年12月31日(火曜日)"));
+    EXPECT_TRUE(dialog.rect().contains(testBox()->geometry()));
+    EXPECT_TRUE(messages.calls.isEmpty());
+}
+
 TEST_F(DateFormat, ChoosingARowFillsTheFormatBox)
 {
     for (const DateFormatChoice& row : kExpectedRows) {

@@ -1,20 +1,32 @@
 // Browse ("参照") and Clear ("クリア") of the picture slots.
+#include "ExifFixtures.h"
+#include "FileDialogLists.h"
 #include "MainWindowFixture.h"
+#include "ModalDialogs.h"
 #include "TempDir.h"
 
+#include "core/SettingsKeys.h"
+#include "platform/FileDialogs.h"
 #include "ui/frmMain/ImagePanel.h"
+#include "ui/frmMain/MainStatusBar.h"
 
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
 
 namespace {
 
-const QString kImageFilter = QStringLiteral(
-    "JPEGまたはGIFイメージ(*.jpg, *,jpeg, *.gif)|*.jpg;*,jpeg;*.gif|"
-    "すべてのイメージ(*.jpg, *,jpeg, *.gif, *.bmp, *.ico)|*.jpg;*,jpeg;*.gif;*.bmp,*.ico|"
-    "すべてのファイル(*.*)|*.*|");
+const QString kImageFilter =
+    QStringLiteral("JPEGまたはGIFイメージ(*.jpg, *.jpeg, *.gif)|*.jpg;*.jpeg;*.gif|"
+                   "すべてのイメージ(*.jpg, *.jpeg, *.gif, *.png, *.webp, *.svg, *.bmp, *.ico)|"
+                   "*.jpg;*.jpeg;*.gif;*.png;*.webp;*.svg;*.bmp;*.ico|"
+                   "すべてのファイル(*.*)|*.*|");
 const QString kNoTemplate = QStringLiteral("最初にテンプレートファイルを指定してください。");
 const QString kOutside =
     QStringLiteral("テンプレート同じかそれ以下のディレクトリを指定してください。");
@@ -131,6 +143,55 @@ INSTANTIATE_TEST_SUITE_P(Pictures, BrowseInsideTemplateFolder,
                                                       "img/2002/写真.jpg"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ImageSlotTest, EachFilterOfThePictureDialogListsWhatItsCaptionNames)
+{
+    vars.document.strHTMLTemplatePath = templateAt(QStringLiteral("site/tpl.html"));
+    dialogs.cancel();
+    window->BrowseImage(1);
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    FileDialogRequest request = dialogs.requests[0];
+
+    // A phone's and a screenshot tool's names next to the usual ones.
+    const QStringList files = {
+        QStringLiteral("a.jpg"),  QStringLiteral("b.jpeg"), QStringLiteral("IMG_0001.JPG"),
+        QStringLiteral("C.JPEG"), QStringLiteral("d.gif"),  QStringLiteral("e.png"),
+        QStringLiteral("F.PNG"),  QStringLiteral("g.webp"), QStringLiteral("h.svg"),
+        QStringLiteral("i.bmp"),  QStringLiteral("j.ico"),  QStringLiteral("k.txt"),
+        QStringLiteral("l,jpeg")};
+    for (const QString& name : files)
+        dir.write(QStringLiteral("site/") + name, "x");
+    const auto sorted = [](QStringList names) {
+        names.sort();
+        return names;
+    };
+    const QStringList jpegOrGif = {QStringLiteral("a.jpg"), QStringLiteral("b.jpeg"),
+                                   QStringLiteral("C.JPEG"), QStringLiteral("d.gif"),
+                                   QStringLiteral("IMG_0001.JPG")};
+    const QStringList pictures =
+        jpegOrGif + QStringList{QStringLiteral("e.png"),  QStringLiteral("F.PNG"),
+                                QStringLiteral("g.webp"), QStringLiteral("h.svg"),
+                                QStringLiteral("i.bmp"),  QStringLiteral("j.ico")};
+    // "*.*" lists the names with a dot.
+    QStringList everything = files.filter(QStringLiteral(".")) << QStringLiteral("tpl.html");
+    const QStringList expected[] = {sorted(jpegOrGif), sorted(pictures), sorted(everything)};
+
+    request.fileName = dir.path(QStringLiteral("site"));
+    QtFileDialogs real;
+    const auto chosen =
+        whileModal<QFileDialog>([&] { return real.show(request); },
+                                [&](QFileDialog& dialog) {
+                                    const QStringList filters = dialog.nameFilters();
+                                    ASSERT_EQ(filters.size(), 3);
+                                    for (qsizetype i = 0; i < filters.size(); ++i) {
+                                        dialog.selectNameFilter(filters[i]);
+                                        EXPECT_EQ(listedNames(dialog, expected[i]), expected[i])
+                                            << filters[i].toStdString();
+                                    }
+                                    dialog.reject();
+                                });
+    EXPECT_EQ(chosen, std::nullopt);
+}
+
 TEST_F(ImageSlotTest, APictureOutsideTheTemplateFolderIsRefusedAndTheSlotCleared)
 {
     vars.document.strHTMLTemplatePath = templateAt(QStringLiteral("site/tpl.html"));
@@ -223,6 +284,172 @@ TEST_F(ImageSlotTest, BrowseButtonOfEachSlotActsOnItsOwnSlot)
     }
     for (int slot = 1; slot <= 3; ++slot)
         EXPECT_EQ(window->imagePanel(slot)->src()->text(), QStringLiteral("p%1.jpg").arg(slot));
+}
+
+// A phone's photo as the sensor stored it, turned a quarter to
+// the right by its EXIF orientation, with a GPS position; a sky over a field
+// with some grain.
+QByteArray phonePhoto()
+{
+    QImage stored(1008, 756, QImage::Format_RGB32);
+    QPainter painter(&stored);
+    // Stored sideways: the sky is on the left, the field on the right.
+    painter.fillRect(0, 0, 504, 756, QColor(110, 170, 235));
+    painter.fillRect(504, 0, 504, 756, QColor(70, 150, 60));
+    painter.setBrush(QColor(250, 220, 90));
+    painter.drawEllipse(QPoint(200, 560), 90, 90);
+    painter.end();
+    QRandomGenerator random(27);
+    for (int y = 0; y < stored.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(stored.scanLine(y));
+        for (int x = 0; x < stored.width(); ++x) {
+            const int d = int(random.bounded(24)) - 12;
+            const QRgb c = line[x];
+            line[x] = qRgb(std::clamp(qRed(c) + d, 0, 255), std::clamp(qGreen(c) + d, 0, 255),
+                           std::clamp(qBlue(c) + d, 0, 255));
+        }
+    }
+    return ExifFixtures::withExif(ExifFixtures::encoded(stored, "jpeg", 97),
+                                  ExifFixtures::tiff(6, true));
+}
+
+QImage whiteImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+class PhonePhotoTest : public ImageSlotTest {
+protected:
+    PhonePhotoTest()
+    {
+        vars.document.strHTMLTemplatePath = templateAt(QStringLiteral("site/tpl.html"));
+        QDir().mkpath(dir.path(QStringLiteral("site/img")));
+        photo = dir.write(QStringLiteral("site/img/IMG_0001.JPG"), phonePhoto());
+    }
+
+    ImagePanel* browsedInto(int slot)
+    {
+        dialogs.choose(photo);
+        window->BrowseImage(slot);
+        return window->imagePanel(slot);
+    }
+
+    QString photo;
+};
+
+TEST_F(PhonePhotoTest, TheSlotShowsThePhotoUprightWithinThePanelAndWhatItCarries)
+{
+    shown();
+    window->selectArticleTab(4);
+    ImagePanel* panel = browsedInto(1);
+    ASSERT_TRUE(panel->hasPicture());
+
+    // Upright: the sky on top.
+    EXPECT_EQ(panel->facts().pixelSize, QSize(756, 1008));
+    const QRect drawn = panel->pictureRect();
+    EXPECT_TRUE(panel->pictureArea().contains(drawn)) << "never cut";
+    EXPECT_EQ(drawn.height(), panel->pictureArea().height()) << "as large as the panel allows";
+    EXPECT_NEAR(double(drawn.width()) / drawn.height(), 756.0 / 1008.0, 0.01);
+    const QImage screen = panel->grab().toImage();
+    const QColor top = screen.pixelColor(drawn.center().x(), drawn.top() + 4);
+    const QColor bottom = screen.pixelColor(drawn.center().x(), drawn.bottom() - 4);
+    EXPECT_GT(top.blue(), top.green()) << "sky on top";
+    EXPECT_GT(bottom.green(), bottom.blue()) << "field below";
+    // Nothing of the fields lies over the picture.
+    for (QWidget* field :
+         {static_cast<QWidget*>(panel->src()), static_cast<QWidget*>(panel->info()),
+          static_cast<QWidget*>(panel->webCopyButton())})
+        EXPECT_FALSE(field->geometry().intersects(drawn)) << field->objectName().toStdString();
+
+    const QString info = panel->info()->text();
+    EXPECT_TRUE(info.startsWith(QStringLiteral("756 × 1008 ピクセル"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral(" KB"))) << info.toStdString();
+    EXPECT_TRUE(info.endsWith(QStringLiteral("位置情報あり"))) << info.toStdString();
+    EXPECT_TRUE(panel->webCopyButton()->isEnabled());
+
+    // The manual's picture of the slot with a phone photo, at the manual's size.
+    if (const QByteArray folder = qgetenv("FOLVANE_SCREENSHOTS"); !folder.isEmpty()) {
+        window->txtTitle()->setText(QStringLiteral("川沿いの桜が満開です"));
+        window->txtSubTitle()->setText(QStringLiteral("週末の散歩から"));
+        panel->altText()->setText(QStringLiteral("川沿いの土手"));
+        window->resize(620, 560);
+        QApplication::processEvents();
+        window->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/picture.png"));
+        window->resize(window->sizeHint());
+    }
+
+    // A small picture stays as small as it is.
+    const QString small =
+        dir.write(QStringLiteral("site/small.png"), ExifFixtures::encoded(whiteImage(8, 6), "png"));
+    ASSERT_TRUE(panel->loadPicture(small));
+    EXPECT_EQ(panel->pictureRect().size(), QSize(8, 6));
+    EXPECT_EQ(panel->info()->text(),
+              QStringLiteral("8 × 6 ピクセル　%1 バイト").arg(QFileInfo(small).size()));
+    window->ClearImage(1);
+    EXPECT_EQ(panel->info()->text(), QString());
+    EXPECT_FALSE(panel->webCopyButton()->isEnabled());
+}
+
+TEST_F(PhonePhotoTest, WebCopyPutsASmallerCopyWithoutPositionIntoTheSlot)
+{
+    settings.SaveSetting(SettingsKeys::kWebPicture, SettingsKeys::kLongSide, QStringLiteral("600"));
+    ImagePanel* panel = browsedInto(2);
+    ASSERT_EQ(panel->src()->text(), QStringLiteral("img/IMG_0001.JPG"));
+    const QByteArray original = TempDir::read(photo);
+    window->setModified(false);
+
+    QTest::mouseClick(panel->webCopyButton(), Qt::LeftButton);
+
+    const QString copy = dir.path(QStringLiteral("site/img/IMG_0001-web.JPG"));
+    EXPECT_EQ(vars.image(2).strFile, copy);
+    EXPECT_EQ(vars.image(2).strSrc, QStringLiteral("img/IMG_0001-web.JPG"));
+    EXPECT_EQ(panel->src()->text(), QStringLiteral("img/IMG_0001-web.JPG"));
+    EXPECT_EQ(QImageReader(copy).size(), QSize(450, 600));
+    EXPECT_EQ(panel->facts().pixelSize, QSize(450, 600));
+    EXPECT_FALSE(panel->info()->text().contains(QStringLiteral("位置情報あり")));
+    EXPECT_EQ(TempDir::read(photo), original);
+    EXPECT_TRUE(vars.blnModified) << "the article now names another file";
+    EXPECT_EQ(
+        window->stbMain()->panelText(1),
+        QStringLiteral("Web用に縮小したコピーを使います: IMG_0001-web.JPG（450 × 600 ピクセル）"));
+    EXPECT_TRUE(messages.calls.isEmpty());
+    settings.SaveSetting(SettingsKeys::kWebPicture, SettingsKeys::kLongSide, QString());
+}
+
+TEST_F(PhonePhotoTest, WhenNoCopyIsWrittenTheSlotKeepsItsPictureAndTheUserIsTold)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes; // what the slot's file holds when the button is pressed
+        MessageIcon icon;
+        QString text;
+    };
+    QImage flat(200, 100, QImage::Format_RGB32);
+    flat.fill(Qt::gray);
+    const Case cases[] = {
+        {"already_small", ExifFixtures::encoded(flat, "jpeg", 30), MessageIcon::Information,
+         QStringLiteral("縮小しても元の画像より小さくならないため、元の画像をそのまま使います。")},
+        {"broken", QByteArray("\xFF\xD8\xFF壊れたファイル"), MessageIcon::Warning,
+         QStringLiteral("画像を読み込めません。ファイルが壊れているか、画像ではありません。\n") +
+             photo},
+    };
+    ImagePanel* panel = browsedInto(3);
+    for (const Case& c : cases) {
+        messages.calls.clear();
+        dir.write(QStringLiteral("site/img/IMG_0001.JPG"), c.bytes);
+        messages.answer(MessageAnswer::OK);
+        window->MakeWebCopy(3);
+        ASSERT_EQ(messages.calls.size(), 1) << c.name;
+        EXPECT_EQ(messages.calls[0].text, c.text) << c.name;
+        EXPECT_EQ(messages.calls[0].icon, c.icon) << c.name;
+        EXPECT_EQ(vars.image(3).strFile, photo) << c.name;
+        EXPECT_EQ(panel->src()->text(), QStringLiteral("img/IMG_0001.JPG")) << c.name;
+        EXPECT_EQ(QDir(dir.path(QStringLiteral("site/img"))).entryList(QDir::Files),
+                  QStringList{QStringLiteral("IMG_0001.JPG")})
+            << c.name;
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "frmDateFormat.h"
 
 #include "core/basVariables.h"
+#include "platform/CommonTexts.h"
 #include "platform/Dates.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Twips.h"
 #include "ui/common/WindowKit.h"
 
 #include <QComboBox>
@@ -10,7 +12,11 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +39,38 @@ const std::array<DateFormatChoice, frmDateFormat::kChoiceCount - 1> kReadyFormat
 }};
 
 const QString kProjectFormatCaption = QStringLiteral("(プロジェクト規定)");
+// A long date as the ready formats write it: the boxes show it whole from the
+// start.
+const QString kLongSample = QStringLiteral("平成14年12月31日(火曜日)");
+// Wider texts scroll inside their box instead of widening the dialog further.
+constexpr int kWidestBoxTwips = 9000;
+
+// The width the box needs to show `text` whole, as QLineEdit measures its
+// own size hint.
+int widthFor(const QLineEdit* box, const QString& text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QMargins margins = box->textMargins();
+    // QLineEdit keeps 2 pixels on either side of its text and 1 for the caret.
+    const int content =
+        box->fontMetrics().horizontalAdvance(text) + 2 * 2 + 1 + margins.left() + margins.right();
+    return box->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(content, box->height()), box)
+        .width();
+}
+
+// Keeps the box at least as wide as its text and the long sample, up to the
+// widest box.
+void fitToText(QLineEdit* box)
+{
+    const int needed = std::max(widthFor(box, box->text()), widthFor(box, kLongSample));
+    box->setMinimumWidth(std::min(needed, Twips::toPixels(kWidestBoxTwips)));
+}
 
 } // namespace
 
@@ -48,7 +86,7 @@ frmDateFormat::frmDateFormat(basVariables& vars, MessageBoxes& messages, QWidget
     txtTest = named(new QLineEdit(QStringLiteral("ここに日付を入力"), this), "txtTest");
     btnTest = named(new QPushButton(QStringLiteral("テスト"), this), "btnTest");
     btnOK = named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
-    btnCancel = named(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel");
+    btnCancel = named(new QPushButton(CommonTexts::kCancel, this), "btnCancel");
     btnTest->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
     btnOK->setDefault(true);
@@ -66,6 +104,11 @@ frmDateFormat::frmDateFormat(basVariables& vars, MessageBoxes& messages, QWidget
     layout->addLayout(fields, 1);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (QLineEdit* box : {txtDateFormat, txtTest}) {
+        connect(box, &QLineEdit::textChanged, this, [box] { fitToText(box); });
+        fitToText(box);
+    }
 
     connect(cmbDateFormat, &QComboBox::activated, this, &frmDateFormat::cmbDateFormat_Click);
     connect(btnTest, &QPushButton::clicked, this, &frmDateFormat::btnTest_Click);
@@ -111,7 +154,7 @@ void frmDateFormat::btnTest_Click()
         Dates::FormatDate(txtTest->text(), txtDateFormat->text());
     if (!formatted) {
         m_messages.inform(QStringLiteral("入力または書式が正しくありません。"),
-                          QStringLiteral("エラー"));
+                          CommonTexts::kErrorTitle);
         return;
     }
     txtTest->setText(*formatted);

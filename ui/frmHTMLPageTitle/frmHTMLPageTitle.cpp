@@ -1,7 +1,8 @@
 #include "frmHTMLPageTitle.h"
 
-#include "core/ArticleFields.h"
+#include "core/ArticleView.h"
 #include "core/basVariables.h"
+#include "platform/CommonTexts.h"
 #include "platform/Twips.h"
 #include "ui/common/WindowKit.h"
 
@@ -34,7 +35,7 @@ void setBoxEnabled(QLineEdit* box, bool enabled)
 
 } // namespace
 
-frmHTMLPageTitle::frmHTMLPageTitle(basVariables& vars, ArticleFields& fields, QWidget* parent)
+frmHTMLPageTitle::frmHTMLPageTitle(basVariables& vars, const ArticleView& fields, QWidget* parent)
     : QDialog(parent, WindowKit::kFixedDialogFlags), m_vars(vars), m_fields(fields)
 {
     setObjectName(QStringLiteral("frmHTMLPageTitle"));
@@ -49,7 +50,7 @@ frmHTMLPageTitle::frmHTMLPageTitle(basVariables& vars, ArticleFields& fields, QW
         named(new QRadioButton(QStringLiteral("ページ名を指定する"), this), "optUseSpecificName");
     txtSpecificName = named(new QLineEdit(this), "txtSpecificName");
     btnOK = named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
-    btnCancel = named(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel");
+    btnCancel = named(new QPushButton(CommonTexts::kCancel, this), "btnCancel");
     btnOK->setDefault(true);
     optUseTitle->setChecked(true);
     // A long article title is cut off rather than widening the dialog.

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class ArticleFields;
+class ArticleView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,7 +16,7 @@ class frmHTMLPageTitle : public QDialog {
     Q_OBJECT
 
 public:
-    frmHTMLPageTitle(basVariables& vars, ArticleFields& fields, QWidget* parent = nullptr);
+    frmHTMLPageTitle(basVariables& vars, const ArticleView& fields, QWidget* parent = nullptr);
 
 public Q_SLOTS:
     void optUseTitle_Click();
@@ -28,7 +28,7 @@ public Q_SLOTS:
 
 private:
     basVariables& m_vars;
-    ArticleFields& m_fields;
+    const ArticleView& m_fields;
     QRadioButton* optUseTitle;
     QLineEdit* txtPrefix;
     QLabel* lblSecTitle;

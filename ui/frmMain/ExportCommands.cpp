@@ -2,6 +2,7 @@
 #include "frmMain.h"
 
 #include "core/AppServices.h"
+#include "core/CommandTexts.h"
 #include "core/basVariables.h"
 #include "export/ExportFile.h"
 #include "export/basExportAsCSV.h"
@@ -19,7 +20,6 @@ namespace {
 const QString kTextFilter =
     QStringLiteral("テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*");
 const QString kCsvFilter = QStringLiteral("CSVファイル(*.csv)|*.csv|すべてのファイル(*.*)|*.*");
-const QString kExportErrorMessage = QStringLiteral("書き出し中にエラーが発生しました。");
 
 // Asked before an export that code page 932 cannot hold whole: %1 lists the
 // characters, one kUnwritableCharacter each, and kMoreUnwritable after them
@@ -106,10 +106,10 @@ void exportArticle(frmMain& window, ExportKind kind)
     }
 
     const int result = kind == ExportKind::Text
-                           ? basExportAsText::ExportAsText(vars, window, encoding)
-                           : basExportAsCSV::ExportAsCSV(vars, window, encoding);
+                           ? basExportAsText::ExportAsText(vars, window, window, encoding)
+                           : basExportAsCSV::ExportAsCSV(vars, window, window, encoding);
     if (result == -1)
-        services.messages.inform(kExportErrorMessage);
+        services.messages.inform(CommandTexts::kWriteFailed);
 }
 
 } // namespace

@@ -1,16 +1,26 @@
 #include "MainStatusBar.h"
 
-#include "KeyboardLocks.h"
+#include "platform/KeyboardLocks.h"
 
 #include "platform/Twips.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <array>
+
 namespace {
 
 constexpr int kEdgeMargin = 2;
+
+// What each panel is, for screen readers: the panels show a bare text (or
+// none), the accessibility tree gets this name with it.
+const std::array<QString, MainStatusBar::kPanelCount> kPanelNames = {
+    QStringLiteral("状態"), QStringLiteral("Caps Lock"), QStringLiteral("Num Lock"),
+    QStringLiteral("Insert")};
+const QString kStatusBarName = QStringLiteral("ステータスバー");
 
 // A panel of a set width. The lock panels keep theirs; the text panel takes
 // at most its own and gives way where the bar is too narrow for all four, so
@@ -45,6 +55,7 @@ private:
 MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent)
 {
     setObjectName(QStringLiteral("stbMain"));
+    setAccessibleName(kStatusBarName);
     setSizeGripEnabled(false);
     // The panels keep off the right edge as far as off the left one, so the
     // last panel's frame shows whole.
@@ -60,6 +71,7 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent)
             label->setAlignment(Qt::AlignCenter);
             addPermanentWidget(label);
         }
+        label->setAccessibleName(kPanelNames.at(std::size_t(i)));
         m_panels.at(std::size_t(i)) = label;
     }
     setPanelWidthTwips(1, 4490);
@@ -81,7 +93,18 @@ QString MainStatusBar::panelText(int number) const
 
 void MainStatusBar::setPanelText(int number, const QString& text)
 {
-    panel(number)->setText(text);
+    QLabel* label = panel(number);
+    // The lock panels are set again on every key; a status message said
+    // twice is read twice.
+    if (label->text() == text && (number != 1 || text.isEmpty()))
+        return;
+    label->setText(text);
+    // The name carries the text, and a screen reader reads a changed name of
+    // a status bar's panel as it comes.
+    const QString& name = kPanelNames.at(std::size_t(number - 1));
+    label->setAccessibleName(text.isEmpty() ? name : name + QStringLiteral(": ") + text);
+    QAccessibleEvent changed(label, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 int MainStatusBar::panelWidthTwips(int number) const

@@ -16,13 +16,18 @@ frmPagePreview& frmMain::pagePreview()
 {
     if (m_frmPagePreview)
         return *m_frmPagePreview;
-    auto reader = [this](ArticlePart part, std::function<void(const QString&)> done) {
-        editor(int(part) + 1)->requestDocumentHTML(std::move(done));
-    };
-    m_frmPagePreview = new frmPagePreview(m_vars, *this, m_services.shell, reader, this);
-    m_frmPagePreview->restoreGeometry(m_services.settings, *this);
-    // F5 closes the preview from the preview itself too.
-    m_frmPagePreview->addAction(action(MainCommand::mnuPagePreview));
+    m_frmPagePreview = new frmPagePreview(m_vars, *this, m_services.shell, documentReader(), this);
+    const QRect outer = outerGeometry();
+    const QRect inner = geometry();
+    m_frmPagePreview->restoreGeometry(
+        m_services.settings, outer,
+        QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                 outer.right() - inner.right(), outer.bottom() - inner.bottom()));
+    // The main window's shortcuts work while the preview has the focus.
+    for (const MainCommandInfo& info : mainCommandTable()) {
+        if (!action(info.command)->shortcut().isEmpty())
+            m_frmPagePreview->addAction(action(info.command));
+    }
     connect(m_frmPagePreview, &frmPagePreview::visibilityChanged,
             action(MainCommand::mnuPagePreview), &QAction::setChecked);
 
@@ -81,5 +86,10 @@ void frmMain::savePagePreview()
 
 void frmMain::installPagePreviewCommands()
 {
-    installHandler(MainCommand::mnuPagePreview, [this](bool checked) { showPagePreview(checked); });
+    // The command shows the preview and brings it to the front, also when it
+    // is open behind the main window; the preview itself closes.
+    installHandler(MainCommand::mnuPagePreview, [this](bool) {
+        showPagePreview(true);
+        action(MainCommand::mnuPagePreview)->setChecked(true);
+    });
 }

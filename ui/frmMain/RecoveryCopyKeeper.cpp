@@ -1,8 +1,5 @@
 #include "RecoveryCopyKeeper.h"
 
-#include "frmMain.h"
-
-#include "core/AppServices.h"
 #include "core/RecoveryStartUp.h"
 #include "core/basVariables.h"
 #include "platform/editor/RichTextEditor.h"
@@ -12,10 +9,11 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <memory>
 
-RecoveryCopyKeeper::RecoveryCopyKeeper(frmMain& window, const QString& folder)
-    : QObject(&window), m_window(window), m_folder(folder), m_self(ProcessIdentities::current()),
+RecoveryCopyKeeper::RecoveryCopyKeeper(RecoverySources sources, const QString& folder,
+                                       QObject* parent)
+    : QObject(parent), m_sources(std::move(sources)), m_folder(folder),
+      m_self(ProcessIdentities::current()),
       m_files(RecoveryCopies::FilesOf(folder, m_self.pid, QDateTime::currentDateTime()))
 {
     m_timer = new QTimer(this);
@@ -24,13 +22,14 @@ RecoveryCopyKeeper::RecoveryCopyKeeper(frmMain& window, const QString& folder)
     connect(m_timer, &QTimer::timeout, this, &RecoveryCopyKeeper::onTimeout);
 }
 
-bool RecoveryCopyKeeper::offerLeftOvers()
+bool RecoveryCopyKeeper::offerLeftOvers(basVariables& vars, ArticleFields& fields,
+                                        MessageBoxes& messages, const QString& userFilesFolder)
 {
     if (m_folder.isEmpty())
         return false;
-    const RecoveryRequest request{m_folder, m_window.services().userFilesFolder,
-                                  QDateTime::currentDateTime(), ProcessIdentities::isRunning};
-    m_restored = OfferRecovery(m_window.vars(), m_window, m_window.services().messages, request);
+    const RecoveryRequest request{m_folder, userFilesFolder, QDateTime::currentDateTime(),
+                                  ProcessIdentities::isRunning};
+    m_restored = OfferRecovery(vars, fields, messages, request);
     return m_restored.has_value();
 }
 
@@ -53,7 +52,7 @@ void RecoveryCopyKeeper::setIntervals(int idleMilliseconds, int longestMilliseco
 
 void RecoveryCopyKeeper::changed()
 {
-    if (!m_active || !m_window.vars().blnModified)
+    if (!m_active || !m_sources.vars.blnModified)
         return;
     if (!m_pendingSince.isValid())
         m_pendingSince.start();
@@ -74,40 +73,41 @@ void RecoveryCopyKeeper::onTimeout()
 void RecoveryCopyKeeper::fetchAndWrite()
 {
     const quint64 round = ++m_fetchRound;
-    auto remaining = std::make_shared<int>(3);
-    const QPointer<RecoveryCopyKeeper> self(this);
-    for (int number = 1; number <= 3; ++number) {
-        m_window.editor(number)->requestDocumentHTML([self, round, remaining](const QString&) {
-            if (--*remaining > 0 || !self || self->m_fetchRound != round)
-                return;
-            // Read just now, the documents are at hand unless a key changed
-            // one in the meantime.
-            self->writeNow();
-        });
-    }
+    ReadPartDocuments(m_sources.readDocument, [self = QPointer<RecoveryCopyKeeper>(this),
+                                               round](const PartDocuments& documents) {
+        if (!self || self->m_fetchRound != round)
+            return;
+        self->write(ArticleSnapshot(self->m_sources.article, documents));
+    });
 }
 
 bool RecoveryCopyKeeper::writeNow()
 {
-    if (!m_active || m_writing || !m_window.vars().blnModified)
+    try {
+        return write(m_sources.article);
+    } catch (const EditorTimeout&) {
+        // An editor that does not answer is tried again with the next change.
+        m_writing = false;
+        return false;
+    }
+}
+
+bool RecoveryCopyKeeper::write(const ArticleView& article)
+{
+    if (!m_active || m_writing || !m_sources.vars.blnModified)
         return false;
     m_writing = true;
     m_timer->stop();
     m_pendingSince.invalidate();
-    bool written = false;
-    try {
-        const basVariables& vars = m_window.vars();
-        written = RecoveryCopies::Write(
-            m_files, RecoveryCopies::FactsOf(vars, m_self, QDateTime::currentDateTime()), vars,
-            m_window);
-    } catch (const EditorTimeout&) {
-        // An editor that does not answer is tried again with the next change.
-    }
+    const basVariables& vars = m_sources.vars;
+    const bool written = RecoveryCopies::Write(
+        m_files, RecoveryCopies::FactsOf(vars, m_self, QDateTime::currentDateTime()), vars,
+        article);
     m_writing = false;
     if (written)
         Q_EMIT copyWritten();
     // The project may have been saved while the editors were read.
-    if (!m_window.vars().blnModified)
+    if (!m_sources.vars.blnModified)
         RecoveryCopies::Remove(m_files);
     return written;
 }

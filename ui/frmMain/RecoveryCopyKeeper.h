@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ArticleSnapshot.h"
 #include "core/RecoveryCopies.h"
 
 #include <QDateTime>
@@ -9,8 +10,20 @@
 
 #include <optional>
 
-class frmMain;
+class ArticleFields;
+class MessageBoxes;
 class QTimer;
+struct basVariables;
+
+// What a recovery copy is made of.
+struct RecoverySources {
+    // The project, and whether it holds unsaved changes.
+    const basVariables& vars;
+    // The article, read at once while user input waits.
+    const ArticleView& article;
+    // The parts' documents, read without holding user input back.
+    DocumentReader readDocument;
+};
 
 // Keeps this run's recovery copy of the unsaved work: written a while after
 // the last change, and at least every so often while changes go on; removed
@@ -23,12 +36,13 @@ public:
     static constexpr int kLongestMilliseconds = 60'000;
 
     // An empty folder keeps no copies.
-    RecoveryCopyKeeper(frmMain& window, const QString& folder);
+    RecoveryCopyKeeper(RecoverySources sources, const QString& folder, QObject* parent);
 
     // At start-up: offers the copies left by runs that did not end normally
-    // and reads the one the user takes into the window. True when one was
-    // restored.
-    bool offerLeftOvers();
+    // and reads the one the user takes into the project and the article. True
+    // when one was restored.
+    bool offerLeftOvers(basVariables& vars, ArticleFields& fields, MessageBoxes& messages,
+                        const QString& userFilesFolder);
     // Changes count from here on, once start-up is done; a copy restored at
     // start-up becomes this run's own.
     void activate();
@@ -57,8 +71,9 @@ Q_SIGNALS:
 
 private:
     void onTimeout();
+    bool write(const ArticleView& article);
 
-    frmMain& m_window;
+    RecoverySources m_sources;
     QString m_folder;
     ProcessIdentity m_self;
     RecoveryCopies::CopyFiles m_files;

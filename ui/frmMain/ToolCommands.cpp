@@ -5,6 +5,7 @@
 #include "core/ProjectRules.h"
 #include "core/basVariables.h"
 #include "page/basShellEx.h"
+#include "platform/CommonTexts.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 
@@ -16,7 +17,7 @@ const QString kNoPageMessage = QStringLiteral("HTMLページが指定されて�
                                               "編集する前に現在のページを保存してください。");
 const QString kEditErrorMessage = QStringLiteral("外部エディタの起動ができません。\r\n"
                                                  "適切な外部エディタを指定してください。");
-const QString kEditErrorTitle = QStringLiteral("エラー");
+const QString& kEditErrorTitle = CommonTexts::kErrorTitle;
 const QString kEditorMissingMessage =
     QStringLiteral("外部プログラムが正しく指定されていません。\r\n"
                    "プログラムが削除または移動された可能性があります。");

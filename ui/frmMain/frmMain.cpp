@@ -6,7 +6,7 @@
 #include "ImagePanel.h"
 #include "MainStatusBar.h"
 #include "RecoveryCopyKeeper.h"
-#include "WindowFrame.h"
+#include "platform/WindowFrame.h"
 
 #include "core/AppServices.h"
 #include "core/ProjectRoutines.h"
@@ -33,11 +33,6 @@ namespace {
 
 constexpr int kStatusbarInterval = 3000;
 constexpr int kStatusPanelReserve = 2200;
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return Twips::toPixels(left, top, width, height);
-}
 
 // The swatch picture of a colour item, drawn from its colour code.
 QIcon colorSwatch(const char* code)
@@ -98,7 +93,8 @@ frmMain::frmMain(basVariables& vars, AppServices& services, QWidget* parent)
             Q_EMIT modifiedSet();
     });
 
-    m_recovery = new RecoveryCopyKeeper(*this, services.recoveryFolder);
+    m_recovery =
+        new RecoveryCopyKeeper({m_vars, *this, documentReader()}, services.recoveryFolder, this);
     connect(this, &frmMain::modifiedSet, m_recovery, &RecoveryCopyKeeper::changed);
     connect(this, &frmMain::modifiedChanged, m_recovery, [this](bool modified) {
         if (!modified)
@@ -122,13 +118,13 @@ void frmMain::buildFields()
     m_cmbFontSize = new QComboBox(m_tlbDHEditor);
     m_cmbFontSize->setObjectName(QStringLiteral("cmbFontSize"));
     m_cmbFontSize->setToolTip(QStringLiteral("フォントサイズ"));
-    m_cmbFontSize->setGeometry(twipsRect(3180, 30, 915, 300));
+    m_cmbFontSize->setGeometry(Twips::toPixels(3180, 30, 915, 300));
 
     m_icbForeColor = new QComboBox(m_tlbDHEditor);
     m_icbForeColor->setObjectName(QStringLiteral("icbForeColor"));
     m_icbForeColor->setToolTip(QStringLiteral("フォント色"));
     m_icbForeColor->setIconSize(QSize(16, 12));
-    m_icbForeColor->setGeometry(twipsRect(4200, 30, 1215, 315));
+    m_icbForeColor->setGeometry(Twips::toPixels(4200, 30, 1215, 315));
 
     auto line = [this](const char* name, QPalette::ColorRole role) {
         auto* l = new QWidget(m_client);
@@ -146,7 +142,7 @@ void frmMain::buildFields()
     auto label = [this](const char* name, const QString& caption, int left, int top) {
         auto* l = new QLabel(caption, m_client);
         l->setObjectName(QString::fromLatin1(name));
-        l->setGeometry(twipsRect(left, top, 1095, 195));
+        l->setGeometry(Twips::toPixels(left, top, 1095, 195));
         return l;
     };
     auto textBox = [this](const char* name, QRect place) {
@@ -161,7 +157,7 @@ void frmMain::buildFields()
         b->setIcon(QIcon(QStringLiteral(":/frmMain/icons/%1.svg").arg(QLatin1String(icon))));
         b->setIconSize(QSize(16, 16));
         b->setToolTip(QString::fromUtf8(toolTip));
-        b->setGeometry(twipsRect(left, 1140, 315, 315));
+        b->setGeometry(Twips::toPixels(left, 1140, 315, 315));
         return b;
     };
 
@@ -172,21 +168,21 @@ void frmMain::buildFields()
         label("lblSubTitle", defaultSectionName(SectionIndex::SubTitle), 180, 1920),
         label("lblWrittenBy", defaultSectionName(SectionIndex::WrittenBy), 180, 2280),
     };
-    m_txtDate = textBox("txtDate", twipsRect(1320, 1140, 1515, 285));
+    m_txtDate = textBox("txtDate", Twips::toPixels(1320, 1140, 1515, 285));
     m_chkShowMonthView = pictureButton("chkShowMonthView", "Calendar", "カレンダーを開く", 2880);
     m_chkShowMonthView->setCheckable(true);
-    m_txtDateUpdated = textBox("txtDateUpdated", twipsRect(4380, 1140, 1215, 285));
+    m_txtDateUpdated = textBox("txtDateUpdated", Twips::toPixels(4380, 1140, 1215, 285));
     m_btnToday = pictureButton("btnToday", "Today", "今日の日付", 5640);
-    m_txtTitle = textBox("txtTitle", twipsRect(1320, 1500, 4635, 285));
-    m_txtSubTitle = textBox("txtSubTitle", twipsRect(1320, 1860, 4635, 285));
+    m_txtTitle = textBox("txtTitle", Twips::toPixels(1320, 1500, 4635, 285));
+    m_txtSubTitle = textBox("txtSubTitle", Twips::toPixels(1320, 1860, 4635, 285));
     m_cmbWrittenBy = new AuthorComboBox(m_client);
     m_cmbWrittenBy->setObjectName(QStringLiteral("cmbWrittenBy"));
-    m_cmbWrittenBy->setGeometry(twipsRect(1320, 2220, 4635, 300));
+    m_cmbWrittenBy->setGeometry(Twips::toPixels(1320, 2220, 4635, 300));
 
     auto hiddenList = [this](const char* name, int left) {
         auto* list = new QListWidget(m_client);
         list->setObjectName(QString::fromLatin1(name));
-        list->setGeometry(twipsRect(left, 2400, 1515, 240));
+        list->setGeometry(Twips::toPixels(left, 2400, 1515, 240));
         list->hide();
         return list;
     };
@@ -198,7 +194,7 @@ void frmMain::buildArticlePages()
 {
     m_tabArticle = new ArticleTabStrip(m_client);
     m_tabArticle->setObjectName(QStringLiteral("tabArticle"));
-    m_tabArticle->setGeometry(twipsRect(120, MainWindowLayout::kTabArticleTop, 6435, 3195));
+    m_tabArticle->setGeometry(Twips::toPixels(120, MainWindowLayout::kTabArticleTop, 6435, 3195));
     const char* const tabIcons[] = {"TabHeader", "TabBody",  "TabFooter",
                                     "TabImage",  "TabImage", "TabImage"};
     const SectionIndex tabSections[] = {SectionIndex::Header, SectionIndex::Body,
@@ -210,7 +206,7 @@ void frmMain::buildArticlePages()
             defaultSectionName(tabSections[i]));
     }
 
-    const QRect page = twipsRect(240, 3120, 6435 - 260, 3195 - 545);
+    const QRect page = Twips::toPixels(240, 3120, 6435 - 260, 3195 - 545);
     const char* const editorNames[] = {"dheHeader", "dheBody", "dheFooter"};
     for (int i = 0; i < 3; ++i) {
         auto* editor = new RichTextEditor(m_client);
@@ -233,7 +229,7 @@ void frmMain::buildArticlePages()
     QFont calendarFont = m_mvwDate->font();
     calendarFont.setPixelSize(11);
     m_mvwDate->setFont(calendarFont);
-    m_mvwDate->setGeometry(twipsRect(3180, 480, 2385, 2220));
+    m_mvwDate->setGeometry(Twips::toPixels(3180, 480, 2385, 2220));
     m_mvwDate->hide();
 }
 
@@ -278,6 +274,8 @@ void frmMain::connectArticleEvents()
                 [this, slot] { BrowseImage(slot); });
         connect(imagePanel(slot)->clearButton(), &QPushButton::clicked, this,
                 [this, slot] { ClearImage(slot); });
+        connect(imagePanel(slot)->webCopyButton(), &QPushButton::clicked, this,
+                [this, slot] { MakeWebCopy(slot); });
     }
 }
 
@@ -353,7 +351,6 @@ void frmMain::setActiveEditor(int number)
     if (number >= 1 && number <= 3)
         m_objActiveEditor = editor(number);
     m_vars.lngActiveEditor = number;
-    Q_EMIT activeEditorChanged(number);
 }
 
 void frmMain::setModified(bool modified)
@@ -410,7 +407,7 @@ void frmMain::placeCalendar()
     // A month needs more room than the calendar's place gives it: it grows to
     // the size it needs and, where the window is too narrow for that, moves
     // left to stay inside it.
-    const QRect place = twipsRect(3180, 480, 2385, 2220);
+    const QRect place = Twips::toPixels(3180, 480, 2385, 2220);
     const QSize size = place.size().expandedTo(m_mvwDate->minimumSizeHint());
     const int left = std::max(0, std::min(place.left(), m_client->width() - size.width()));
     m_mvwDate->setGeometry(QRect(QPoint(left, place.top()), size));
@@ -490,6 +487,13 @@ void frmMain::addAuthor(const QString& name)
 QString frmMain::documentHTML(ArticlePart part) const
 {
     return editor(int(part) + 1)->DocumentHTML();
+}
+
+DocumentReader frmMain::documentReader()
+{
+    return [this](ArticlePart part, std::function<void(const QString&)> done) {
+        editor(int(part) + 1)->requestDocumentHTML(std::move(done));
+    };
 }
 
 void frmMain::setDocumentHTML(ArticlePart part, const QString& html)

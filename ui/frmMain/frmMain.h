@@ -4,6 +4,7 @@
 #include "MainCommands.h"
 #include "MainWindowLayout.h"
 #include "core/ArticleFields.h"
+#include "core/ArticleSnapshot.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -111,6 +112,8 @@ public:
     // Editors are numbered as lngActiveEditor counts them: 1 header, 2 body,
     // 3 footer.
     RichTextEditor* editor(int number) const { return m_editors.at(std::size_t(number - 1)); }
+    // Reads a part's document from its editor without holding input back.
+    DocumentReader documentReader();
     ImagePanel* imagePanel(int slot) const { return m_imagePanels.at(std::size_t(slot - 1)); }
     MainStatusBar* stbMain() const { return m_stbMain; }
     QTimer* tmrStatusbar() const { return m_tmrStatusbar; }
@@ -144,6 +147,9 @@ public:
     // --- Picture slots ------------------------------------------------------
     void BrowseImage(int slot);
     void ClearImage(int slot);
+    // 「Web用に縮小」: writes the slot's picture's web copy beside it and puts
+    // the copy into the slot; tells the user when no copy is written.
+    void MakeWebCopy(int slot);
 
     // --- Geometry in twips -------------------------------------------------
     // Outer left, top, width and height (frame and caption included).
@@ -177,8 +183,6 @@ Q_SIGNALS:
     // Emitted whenever blnModified is set to true, also when it was already:
     // every change of the project or the article.
     void modifiedSet();
-    // Emitted when lngActiveEditor is set, with its new value.
-    void activeEditorChanged(int number);
     // Emitted when code replaced the document of an editor (a project opened,
     // the HTML source edited, a new document); the editor itself says nothing.
     void documentReplaced();

@@ -10,7 +10,7 @@
 #include "ArticleTabStrip.h"
 #include "ImagePanel.h"
 #include "MainStatusBar.h"
-#include "WindowFrame.h"
+#include "platform/WindowFrame.h"
 
 #include "platform/Twips.h"
 #include "platform/editor/RichTextEditor.h"
@@ -31,8 +31,7 @@ QRect frmMain::outerGeometry() const
 QRect frmMain::geometryTwips() const
 {
     const QRect outer = outerGeometry();
-    return QRect(Twips::fromPixels(outer.x()), Twips::fromPixels(outer.y()),
-                 Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height()));
+    return Twips::fromPixels(outer);
 }
 
 QSize frmMain::frameExtraPixels() const

@@ -24,12 +24,6 @@ namespace {
 
 const QString kNoRecentProject = QStringLiteral("(なし)");
 
-QRect toTwips(const QRect& pixels)
-{
-    return QRect(Twips::fromPixels(pixels.x()), Twips::fromPixels(pixels.y()),
-                 Twips::fromPixels(pixels.width()), Twips::fromPixels(pixels.height()));
-}
-
 // Only the preview pages the program writes itself are ever deleted.
 bool isPreviewPage(const QString& path)
 {
@@ -54,9 +48,9 @@ void frmMain::Form_Load(const QString& commandLine)
         settings.GetSetting(SettingsKeys::kWindowStatus, SettingsKeys::kWidth)};
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
-        screens << toTwips(screen->availableGeometry());
+        screens << Twips::fromPixels(screen->availableGeometry());
     const QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect primaryTwips = primary ? toTwips(primary->geometry()) : QRect();
+    const QRect primaryTwips = primary ? Twips::fromPixels(primary->geometry()) : QRect();
     const QRect geometry = RestoreWindowGeometry(stored, primaryTwips, screens);
     setHeightTwips(geometry.height());
     setWidthTwips(geometry.width());
@@ -72,7 +66,8 @@ void frmMain::Form_Load(const QString& commandLine)
         commandLine, settings.GetSetting(SettingsKeys::kLastProject, SettingsKeys::kProjectFile),
         m_services.userFilesFolder, [this] { AddRecentProject(); }};
     // Work a run that ended abnormally did not save comes before any project.
-    const bool restored = m_recovery->offerLeftOvers();
+    const bool restored =
+        m_recovery->offerLeftOvers(m_vars, *this, m_services.messages, m_services.userFilesFolder);
     if (!restored)
         OpenStartUpProject(m_vars, *this, m_services.messages, request);
 

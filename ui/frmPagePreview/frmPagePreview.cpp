@@ -1,6 +1,7 @@
 #include "frmPagePreview.h"
 
-#include "core/ArticleFields.h"
+#include "core/ArticleSnapshot.h"
+#include "core/CommandTexts.h"
 #include "core/ProjectRoutines.h"
 #include "core/ProjectRules.h"
 #include "core/SettingsKeys.h"
@@ -13,6 +14,7 @@
 #include "platform/Twips.h"
 #include "platform/editor/DocumentText.h"
 #include "ui/common/WindowKit.h"
+#include "ui/frmPagePreview/PreviewPlacement.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,8 +22,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,6 +36,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -42,8 +47,30 @@ const QString kCaption = QStringLiteral("ページプレビュー");
 // The page the preview writes every version of the page into.
 const QString kShellPage = QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>");
 
+// A page with scripts is loaded afresh at every update so its scripts run as
+// in any load; the engine takes pages given whole up to this size.
+constexpr qsizetype kLargestFreshLoad = 2 * 1000 * 1000;
+
+// One line per update with the moments it passed, in milliseconds since the
+// epoch, for the latency benchmark (QT_LOGGING_RULES="folvane.preview.timing.info=true").
+Q_LOGGING_CATEGORY(lcTiming, "folvane.preview.timing", QtWarningMsg)
+
+double nowMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+}
+
+bool hasScripts(const QString& html)
+{
+    return html.contains(QLatin1String("<script"), Qt::CaseInsensitive);
+}
+
+constexpr int kReadDelayMs = 20;
+
 constexpr int kDefaultWidthTwips = 12000;
-constexpr ArticlePart kParts[] = {ArticlePart::Header, ArticlePart::Body, ArticlePart::Footer};
+// The narrowest a first placement beside the main window makes the window.
+constexpr int kNarrowestWidthTwips = 6000;
 
 } // namespace
 
@@ -130,45 +157,6 @@ QWebEnginePage* PreviewPage::createWindow(WebWindowType)
 
 namespace {
 
-// The article as it was read for one update: the editors' documents as they
-// answered, everything else from the main window's fields.
-class ArticleSnapshot : public ArticleFields {
-public:
-    ArticleSnapshot(ArticleFields& fields, const std::array<QString, 3>& documents)
-        : m_fields(fields), m_documents(documents)
-    {
-    }
-
-    QString text(ArticleText field) const override { return m_fields.text(field); }
-    QString documentHTML(ArticlePart part) const override
-    {
-        return m_documents.at(std::size_t(part));
-    }
-    QString imageField(int slot, ImageField field) const override
-    {
-        return m_fields.imageField(slot, field);
-    }
-
-    // A snapshot is only read.
-    void setText(ArticleText, const QString&) override {}
-    void clearAuthorList() override {}
-    void addAuthor(const QString&) override {}
-    void setDocumentHTML(ArticlePart, const QString&) override {}
-    void newDocument(ArticlePart) override {}
-    void setImageField(int, ImageField, const QString&) override {}
-    void showPicture(int, const QString&) override {}
-    void setStatusText(const QString&) override {}
-    void processEvents() override {}
-    void setWindowCaption(const QString&) override {}
-    void setSectionCaption(SectionIndex, const QString&) override {}
-    void setWrittenByMenuCaption(const QString&) override {}
-    void showSaveOptionMarks(bool, bool) override {}
-
-private:
-    ArticleFields& m_fields;
-    std::array<QString, 3> m_documents;
-};
-
 QString describeCounts(const ArticleCounts::Counts& counts)
 {
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
@@ -194,7 +182,7 @@ int settingNumber(const SettingsStore& settings, const QString& key, bool& ok)
 
 } // namespace
 
-frmPagePreview::frmPagePreview(basVariables& vars, ArticleFields& fields, Shell& shell,
+frmPagePreview::frmPagePreview(basVariables& vars, const ArticleView& fields, Shell& shell,
                                DocumentReader reader, QWidget* parent)
     : QWidget(parent, Qt::Window), m_vars(vars), m_fields(fields), m_shell(shell),
       m_readDocument(std::move(reader)), m_script(loadScript())
@@ -238,17 +226,24 @@ frmPagePreview::frmPagePreview(basVariables& vars, ArticleFields& fields, Shell&
 
     m_tmrUpdate = WindowKit::named(new QTimer(this), "tmrUpdate");
     m_tmrUpdate->setSingleShot(true);
-    m_tmrUpdate->setInterval(kUpdateDelayMs);
+    // A change is read a frame later: reading has the editors' renderer
+    // write its document out, which would otherwise hold back the frame that
+    // shows the typed character in the editor itself.
+    m_tmrUpdate->setInterval(kReadDelayMs);
     connect(m_tmrUpdate, &QTimer::timeout, this, &frmPagePreview::readArticle);
     m_templateWatcher = new QFileSystemWatcher(this);
     connect(m_templateWatcher, &QFileSystemWatcher::fileChanged, this,
             &frmPagePreview::scheduleUpdate);
     connect(m_templateWatcher, &QFileSystemWatcher::directoryChanged, this,
             &frmPagePreview::scheduleUpdate);
-    connect(m_webPreview, &QWebEngineView::loadFinished, this, [this](bool) {
-        m_shellLoaded = true;
-        applyPendingPage();
-    });
+    connect(m_webPreview, &QWebEngineView::loadFinished, this, [this](bool) { onLoadFinished(); });
+
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 frmPagePreview::~frmPagePreview()
@@ -259,7 +254,17 @@ frmPagePreview::~frmPagePreview()
 
 void frmPagePreview::scheduleUpdate()
 {
-    if (isVisible())
+    if (!isVisible())
+        return;
+    if (!m_changedAt)
+        m_changedAt = nowMs();
+    // A change during a read is read once that read is merged: the editors
+    // write their documents out one read at a time.
+    if (m_reading) {
+        m_readAgain = true;
+        return;
+    }
+    if (!m_tmrUpdate->isActive())
         m_tmrUpdate->start();
 }
 
@@ -297,21 +302,27 @@ void frmPagePreview::readArticle()
     // The three documents are asked for together; an editor that has not
     // changed answers at once from what it knows.
     const quint64 generation = ++m_generation;
-    struct Read {
-        std::array<QString, 3> documents;
-        int pending = 3;
-    };
-    auto read = std::make_shared<Read>();
-    for (ArticlePart part : kParts) {
-        m_readDocument(part, [this, read, part, generation,
-                              alive = QPointer<frmPagePreview>(this)](const QString& html) {
-            if (!alive || generation != m_generation)
-                return;
-            read->documents.at(std::size_t(part)) = html;
-            if (--read->pending == 0)
-                mergeArticle(read->documents);
-        });
-    }
+    m_reading = true;
+    m_readAgain = false;
+    m_timing = {m_changedAt.value_or(nowMs()), nowMs()};
+    m_changedAt.reset();
+    ReadPartDocuments(m_readDocument, [this, generation, alive = QPointer<frmPagePreview>(this)](
+                                          const PartDocuments& documents) {
+        if (!alive || generation != m_generation)
+            return;
+        m_timing.serialised = nowMs();
+        mergeArticle(documents);
+        m_timing.merged = nowMs();
+        finishRead();
+    });
+}
+
+void frmPagePreview::finishRead()
+{
+    m_reading = false;
+    if (m_readAgain && isVisible())
+        m_tmrUpdate->start();
+    m_readAgain = false;
 }
 
 void frmPagePreview::watchTemplate(const QString& path)
@@ -334,7 +345,7 @@ void frmPagePreview::watchTemplate(const QString& path)
         m_templateWatcher->addPaths(wanted);
 }
 
-void frmPagePreview::mergeArticle(const std::array<QString, 3>& documents)
+void frmPagePreview::mergeArticle(const PartDocuments& documents)
 {
     ArticleSnapshot article(m_fields, documents);
     setCounts(describeCounts(ArticleCounts::CountArticle(article)));
@@ -342,7 +353,7 @@ void frmPagePreview::mergeArticle(const std::array<QString, 3>& documents)
     const QString templatePath = m_vars.document.strHTMLTemplatePath;
     watchTemplate(templatePath);
     if (templatePath.isEmpty()) {
-        showReason(QStringLiteral("テンプレートが選択されていません。"),
+        showReason(CommandTexts::kNoTemplate,
                    QStringLiteral("「ファイル」メニューの「テンプレートを開く」(Ctrl+T) で"
                                   "テンプレートを選ぶと、ここにページが表示されます。"));
         return;
@@ -355,13 +366,9 @@ void frmPagePreview::mergeArticle(const std::array<QString, 3>& documents)
         return;
     }
 
-    // The page title as "HTMLページ作成" composes it, without changing the
-    // project's own.
-    basVariables titleVars = m_vars;
-    MakeHTMLPageTitle(titleVars, article);
     basExportAsHTML::MergeFailure failure;
     const std::optional<basExportAsHTML::MergedPage> page =
-        basExportAsHTML::MergePage(templatePath, titleVars, article, failure);
+        basExportAsHTML::MergePage(templatePath, m_vars, article, failure);
     if (!page) {
         using Kind = basExportAsHTML::MergeFailure::Kind;
         const QString checkHint =
@@ -398,6 +405,10 @@ void frmPagePreview::showPage(const QString& html, const QUrl& base)
     m_shownPage = html;
     m_stack->setCurrentWidget(m_webPreview);
     setWindowTitle(kCaption + QStringLiteral(" - ") + m_lblCounts->text());
+    if (hasScripts(html) && html.toUtf8().size() <= kLargestFreshLoad) {
+        loadAfresh(html, base);
+        return;
+    }
     m_pendingPage = html;
     if (base != m_loadedBase) {
         // A new folder is a new base for the page's style sheets and pictures.
@@ -410,24 +421,83 @@ void frmPagePreview::showPage(const QString& html, const QUrl& base)
     applyPendingPage();
 }
 
+void frmPagePreview::loadAfresh(const QString& html, const QUrl& base)
+{
+    // The page is navigated to, at the place the reader had scrolled to.
+    m_pendingPage = QString();
+    m_timing.sent = nowMs();
+    m_loadedBase = base;
+    m_shellLoaded = false;
+    m_webPreview->page()->runJavaScript(
+        QStringLiteral("[window.scrollX, window.scrollY]"), QWebEngineScript::ApplicationWorld,
+        [alive = QPointer<frmPagePreview>(this), html, base](const QVariant& place) {
+            if (!alive)
+                return;
+            alive->m_restoreScroll = place.toList();
+            alive->m_freshLoad = true;
+            alive->m_previewPage->expectLoad();
+            alive->m_webPreview->setHtml(html, base);
+        });
+}
+
+void frmPagePreview::onLoadFinished()
+{
+    m_shellLoaded = true;
+    if (std::exchange(m_freshLoad, false)) {
+        if (m_restoreScroll.size() == 2) {
+            m_webPreview->page()->runJavaScript(QStringLiteral("window.scrollTo(%1, %2)")
+                                                    .arg(m_restoreScroll.at(0).toDouble())
+                                                    .arg(m_restoreScroll.at(1).toDouble()),
+                                                QWebEngineScript::ApplicationWorld);
+        }
+        m_restoreScroll.clear();
+        if (m_pendingPage.isNull()) {
+            traceUpdate(QVariantMap{{QStringLiteral("how"), QStringLiteral("load")}});
+            Q_EMIT updated();
+            return;
+        }
+    }
+    applyPendingPage();
+}
+
 void frmPagePreview::applyPendingPage()
 {
     if (!m_shellLoaded || m_applying || m_pendingPage.isNull())
         return;
     m_applying = true;
     const QString html = std::exchange(m_pendingPage, QString());
-    m_webPreview->page()->runJavaScript(m_script + u'(' + DocumentText::javaScriptLiteral(html) +
-                                            u')',
-                                        QWebEngineScript::ApplicationWorld,
-                                        [alive = QPointer<frmPagePreview>(this)](const QVariant&) {
-                                            if (!alive)
-                                                return;
-                                            alive->m_applying = false;
-                                            if (alive->m_pendingPage.isNull())
-                                                Q_EMIT alive->updated();
-                                            else
-                                                alive->applyPendingPage();
-                                        });
+    m_timing.sent = nowMs();
+    m_webPreview->page()->runJavaScript(
+        m_script + u'(' + DocumentText::javaScriptLiteral(html) + u')',
+        QWebEngineScript::ApplicationWorld,
+        [alive = QPointer<frmPagePreview>(this)](const QVariant& answer) {
+            if (!alive)
+                return;
+            alive->m_applying = false;
+            if (alive->m_pendingPage.isNull()) {
+                alive->traceUpdate(answer);
+                Q_EMIT alive->updated();
+            } else {
+                alive->applyPendingPage();
+            }
+        });
+}
+
+void frmPagePreview::traceUpdate(const QVariant& shown) const
+{
+    if (!lcTiming().isInfoEnabled())
+        return;
+    // How the page's script showed the page, and its times in milliseconds.
+    const QVariantMap how = shown.toMap();
+    const auto ms = [&how](const char* key) {
+        return how.value(QLatin1String(key), qQNaN()).toDouble();
+    };
+    qCInfo(lcTiming,
+           "update changed=%.1f read=%.1f serialised=%.1f merged=%.1f sent=%.1f applied=%.1f "
+           "how=%s parse=%.1f apply=%.1f layout=%.1f",
+           m_timing.changed, m_timing.read, m_timing.serialised, m_timing.merged, m_timing.sent,
+           nowMs(), qUtf8Printable(how.value(QStringLiteral("how")).toString()), ms("parse"),
+           ms("apply"), ms("layout"));
 }
 
 void frmPagePreview::followLink(const QUrl& link)
@@ -465,34 +535,41 @@ QString frmPagePreview::countsText() const
     return m_lblCounts->text();
 }
 
-void frmPagePreview::restoreGeometry(SettingsStore& settings, const QWidget& beside)
+void frmPagePreview::restoreGeometry(SettingsStore& settings, const QRect& mainOuter,
+                                     const QMargins& frame)
 {
     bool ok = true;
     const int left = settingNumber(settings, SettingsKeys::kLeft, ok);
     const int top = settingNumber(settings, SettingsKeys::kTop, ok);
     const int width = settingNumber(settings, SettingsKeys::kWidth, ok);
     const int height = settingNumber(settings, SettingsKeys::kHeight, ok);
-    const QScreen* screen = beside.screen() ? beside.screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
-    QRect wanted;
+    const auto availableAround = [](const QRect& place) {
+        // The screen the place is on, else the one it overlaps most.
+        const QScreen* best = QGuiApplication::screenAt(place.center());
+        int overlap = 0;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            if (best)
+                break;
+            const QRect common = screen->availableGeometry().intersected(place);
+            if (common.width() * common.height() > overlap) {
+                overlap = common.width() * common.height();
+                best = screen;
+            }
+        }
+        if (!best)
+            best = QGuiApplication::primaryScreen();
+        return best ? best->availableGeometry() : QRect(0, 0, 1280, 1024);
+    };
     if (ok && width > 0 && height > 0) {
-        wanted = Twips::toPixels(left, top, width, height);
-    } else {
-        // Beside the main window, on the side with more room.
-        const QRect main = beside.frameGeometry();
-        const int wantedWidth = Twips::toPixels(kDefaultWidthTwips);
-        const int rightRoom = available.right() - main.right();
-        const int x = rightRoom >= main.left() - available.left() ? main.right() + 1
-                                                                  : main.left() - wantedWidth;
-        wanted = QRect(x, main.top(), wantedWidth, std::max(main.height(), 300));
+        const QRect stored = Twips::toPixels(left, top, width, height);
+        setGeometry(PreviewPlacement::withinScreen(stored, frame, availableAround(stored)));
+        return;
     }
-    // Never wholly off the screen, and never larger than it.
-    wanted.setSize(wanted.size().boundedTo(available.size()));
-    wanted.moveLeft(
-        std::clamp(wanted.left(), available.left(), available.right() - wanted.width() + 1));
-    wanted.moveTop(
-        std::clamp(wanted.top(), available.top(), available.bottom() - wanted.height() + 1));
-    setGeometry(wanted);
+    const QSize inner(Twips::toPixels(kDefaultWidthTwips),
+                      std::max(mainOuter.height() - frame.top() - frame.bottom(), 300));
+    setGeometry(PreviewPlacement::besideMainWindow(mainOuter, inner,
+                                                   Twips::toPixels(kNarrowestWidthTwips), frame,
+                                                   availableAround(mainOuter)));
 }
 
 void frmPagePreview::saveGeometry(SettingsStore& settings) const

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "core/ArticleSnapshot.h"
+
+#include <QMargins>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
+#include <QVariantList>
+
 #include <array>
 #include <functional>
+#include <optional>
 
-class ArticleFields;
 class QFileSystemWatcher;
 class QLabel;
 class QStackedWidget;
@@ -21,23 +27,19 @@ struct basVariables;
 enum class ArticlePart;
 
 // The page as "HTMLページ作成" would write it now, shown live beside the
-// main window with the article's character counts. Non-modal. Changes are
-// coalesced: every change restarts a short timer, and only when it runs out
-// is the article read (the editors without waiting) and merged in memory.
+// main window with the article's character counts. Non-modal. A change is
+// read a frame later (the editors without waiting) and merged in memory;
+// changes made while a read is under way are read together once it is
+// merged.
 // Nothing is written to disk. Links open through the desktop (the browser for
 // a page), except a link to a file that could run, which the status line
-// refuses.
+// refuses. Escape and Ctrl+W close it.
 class frmPagePreview : public QWidget {
     Q_OBJECT
 
 public:
-    // Hands the part's document to the callback, now or later, without
-    // making the caller wait for the editor.
-    using DocumentReader =
-        std::function<void(ArticlePart part, std::function<void(const QString&)> done)>;
-
-    frmPagePreview(basVariables& vars, ArticleFields& fields, Shell& shell, DocumentReader reader,
-                   QWidget* parent = nullptr);
+    frmPagePreview(basVariables& vars, const ArticleView& fields, Shell& shell,
+                   DocumentReader reader, QWidget* parent = nullptr);
     ~frmPagePreview() override;
 
     // The article, the project or the template may have changed: the preview
@@ -49,9 +51,11 @@ public:
     // with its name in the caption, until the article next changes.
     void showMadePage(const QString& html, const QString& folder, const QString& name);
 
-    // The place and size kept in the settings store; a window without a
-    // stored place opens beside `beside`.
-    void restoreGeometry(SettingsStore& settings, const QWidget& beside);
+    // The place and size kept in the settings store, within the screen it is
+    // on; a window without a stored place opens beside the main window (its
+    // outer rectangle). `frame` is what the window manager adds around a
+    // window.
+    void restoreGeometry(SettingsStore& settings, const QRect& mainOuter, const QMargins& frame);
     void saveGeometry(SettingsStore& settings) const;
 
     // What the window shows: the page, or why there is none.
@@ -65,8 +69,6 @@ public:
     QWebEngineView* webPreview() const { return m_webPreview; }
     QTimer* tmrUpdate() const { return m_tmrUpdate; }
 
-    static constexpr int kUpdateDelayMs = 100;
-
 Q_SIGNALS:
     // The window was shown or hidden.
     void visibilityChanged(bool visible);
@@ -79,10 +81,14 @@ protected:
 
 private:
     void readArticle();
-    void mergeArticle(const std::array<QString, 3>& documents);
+    void mergeArticle(const PartDocuments& documents);
     void showReason(const QString& headline, const QString& details);
     void showPage(const QString& html, const QUrl& base);
+    void finishRead();
+    void loadAfresh(const QString& html, const QUrl& base);
+    void onLoadFinished();
     void applyPendingPage();
+    void traceUpdate(const QVariant& shown) const;
     void setCounts(const QString& text);
     void followLink(const QUrl& link);
     // Follows the template file as other programs change it: the file, and
@@ -90,7 +96,7 @@ private:
     void watchTemplate(const QString& path);
 
     basVariables& m_vars;
-    ArticleFields& m_fields;
+    const ArticleView& m_fields;
     Shell& m_shell;
     DocumentReader m_readDocument;
 
@@ -112,5 +118,18 @@ private:
     QUrl m_loadedBase;
     bool m_shellLoaded = false;
     bool m_applying = false;
+    bool m_freshLoad = false;
+    QVariantList m_restoreScroll;
+    bool m_reading = false;
+    bool m_readAgain = false;
+    std::optional<double> m_changedAt;
+    // The moments of the update under way, for the timing trace.
+    struct Timing {
+        double changed = 0;
+        double read = 0;
+        double serialised = 0;
+        double merged = 0;
+        double sent = 0;
+    } m_timing;
     QString m_script;
 };

@@ -1,6 +1,7 @@
 #include "frmProjectProperty.h"
 
 #include "core/basVariables.h"
+#include "platform/CommonTexts.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Twips.h"
 #include "ui/common/WindowKit.h"
@@ -35,8 +36,8 @@ frmProjectProperty::frmProjectProperty(basVariables& vars, MessageBoxes& message
         place(new QPlainTextEdit(this), "txtProjectDescription", 120, 1110, 3855, 1335);
     txtProjectDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     btnOK = place(new QPushButton(QStringLiteral("OK"), this), "btnOK", 4140, 390, 1095, 315);
-    btnCancel = place(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel", 4140, 810,
-                      1095, 315);
+    btnCancel =
+        place(new QPushButton(CommonTexts::kCancel, this), "btnCancel", 4140, 810, 1095, 315);
     btnOK->setDefault(true);
     Label1->setBuddy(txtProjectName);
     Label2->setBuddy(txtProjectDescription);

@@ -1,6 +1,8 @@
 #include "frmSectionName.h"
 
 #include "core/ArticleFields.h"
+#include "core/ProjectRoutines.h"
+#include "platform/CommonTexts.h"
 #include "ui/common/WindowKit.h"
 
 #include <QCheckBox>
@@ -47,7 +49,7 @@ frmSectionName::frmSectionName(basVariables& vars, ArticleFields& fields, QWidge
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    btnCancel = new QPushButton(CommonTexts::kCancel, this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnDefault = new QPushButton(QStringLiteral("<< 初期値に戻す"), this);
     btnDefault->setObjectName(QStringLiteral("btnDefault"));
@@ -90,7 +92,7 @@ void frmSectionName::btnOK_Click()
     for (SectionIndex section : kAllSections)
         document.sectionName(section) = box(section)->text();
     document.intDefaultByDate = chkDefaultByDate->isChecked() ? 1 : 0;
-    m_fields.setWrittenByMenuCaption(document.strSecWrittenBy + QStringLiteral("の設定"));
+    m_fields.setWrittenByMenuCaption(WrittenByMenuCaption(document));
     m_vars.blnModified.set(true);
     accept();
 }

@@ -3,6 +3,7 @@
 #include "core/ArticleFields.h"
 #include "core/basVariables.h"
 #include "page/basTransformHTML.h"
+#include "platform/CommonTexts.h"
 #include "platform/Twips.h"
 #include "ui/common/WindowKit.h"
 
@@ -78,8 +79,8 @@ frmSourceEditor::frmSourceEditor(basVariables& vars, ArticleFields& fields, QWid
     txtSourceView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtSourceView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     btnOK = place(new QPushButton(QStringLiteral("OK"), this), "btnOK", 6840, 120, 1095, 315);
-    btnCancel = place(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel", 6840, 540,
-                      1095, 315);
+    btnCancel =
+        place(new QPushButton(CommonTexts::kCancel, this), "btnCancel", 6840, 540, 1095, 315);
 
     connect(btnOK, &QPushButton::clicked, this, &frmSourceEditor::btnOK_Click);
     connect(btnCancel, &QPushButton::clicked, this, &frmSourceEditor::btnCancel_Click);

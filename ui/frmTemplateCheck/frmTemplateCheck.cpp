@@ -1,19 +1,27 @@
 #include "frmTemplateCheck.h"
 
 #include "core/AppServices.h"
-#include "core/ArticleFields.h"
+#include "core/ArticleView.h"
+#include "core/CommandTexts.h"
 #include "core/ProjectRoutines.h"
 #include "core/basVariables.h"
 #include "page/TemplateCheck.h"
 #include "page/basShellEx.h"
+#include "platform/CommonTexts.h"
 #include "platform/MessageBoxes.h"
 #include "ui/common/WindowKit.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -24,11 +32,21 @@ using namespace TemplateCheck;
 const QString kLineScheme = QStringLiteral("line");
 // The window lists this many problems; the verdict counts them all.
 constexpr int kShownProblems = 1000;
+// An editor's save comes as several changes in a row: check once after them.
+constexpr int kRecheckDelayMs = 150;
 
-const QString kNoTemplate = QStringLiteral("テンプレートが選択されていません。");
 const QString kEditorFailed = QStringLiteral("テンプレートをテキストエディタで開けません。\r\n"
                                              "既定のテキストエディタが設定されているか"
                                              "確認してください。");
+
+QString diskStamp(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return QString();
+    return file.lastModified().toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
+           QString::number(file.size());
+}
 
 QString escaped(const QString& text)
 {
@@ -45,11 +63,21 @@ QString heading(const QString& text)
     return QStringLiteral("<h3>") + escaped(text) + QStringLiteral("</h3>");
 }
 
+// The path as the user knows it: the home folder written "~".
+QString shownPath(const QString& path)
+{
+    const QString home = QDir::homePath();
+    if (home.size() > 1 && path.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
 QString templatePart(const QString& path, const TemplateReport& report)
 {
-    return heading(QStringLiteral("テンプレート")) + QStringLiteral("<p>") + escaped(path) +
-           QStringLiteral("<br>") + escaped(EncodingLine(report)) + QStringLiteral("<br>行数: ") +
-           QString::number(report.lineCount) + QStringLiteral("</p>");
+    return heading(QStringLiteral("テンプレート")) + QStringLiteral("<p>") +
+           escaped(shownPath(path)) + QStringLiteral("<br>") + escaped(EncodingLine(report)) +
+           QStringLiteral("<br>行数: ") + QString::number(report.lineCount) +
+           QStringLiteral("</p>");
 }
 
 QString titlePart(const TemplateReport& report, const QString& pageTitle)
@@ -93,8 +121,8 @@ QString sectionsPart(const TemplateReport& report)
 
 } // namespace
 
-frmTemplateCheck::frmTemplateCheck(basVariables& vars, ArticleFields& fields, AppServices& services,
-                                   QWidget* parent)
+frmTemplateCheck::frmTemplateCheck(basVariables& vars, const ArticleView& fields,
+                                   AppServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window), m_vars(vars), m_fields(fields), m_services(services)
 {
     setObjectName(QStringLiteral("frmTemplateCheck"));
@@ -110,7 +138,7 @@ frmTemplateCheck::frmTemplateCheck(basVariables& vars, ArticleFields& fields, Ap
     m_txtReport = WindowKit::named(new QTextBrowser(this), "txtReport");
     m_txtReport->setOpenLinks(false);
     m_btnRecheck = WindowKit::named(new QPushButton(QStringLiteral("再確認"), this), "btnRecheck");
-    m_btnClose = WindowKit::named(new QPushButton(QStringLiteral("閉じる"), this), "btnClose");
+    m_btnClose = WindowKit::named(new QPushButton(CommonTexts::kClose, this), "btnClose");
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -121,6 +149,16 @@ frmTemplateCheck::frmTemplateCheck(basVariables& vars, ArticleFields& fields, Ap
     layout->addWidget(m_txtReport, 1);
     layout->addLayout(buttons);
     resize(Twips::toPixels(QSize(10800, 9000)));
+
+    m_watcher = new QFileSystemWatcher(this);
+    m_recheckTimer = new QTimer(this);
+    m_recheckTimer->setSingleShot(true);
+    m_recheckTimer->setInterval(kRecheckDelayMs);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, m_recheckTimer,
+            qOverload<>(&QTimer::start));
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_recheckTimer,
+            qOverload<>(&QTimer::start));
+    connect(m_recheckTimer, &QTimer::timeout, this, &frmTemplateCheck::templateChangedOnDisk);
 
     connect(m_txtReport, &QTextBrowser::anchorClicked, this, &frmTemplateCheck::openLink);
     connect(m_btnRecheck, &QPushButton::clicked, this, &frmTemplateCheck::Recheck);
@@ -134,11 +172,43 @@ void frmTemplateCheck::setFormerNames(const ProjectDocument& names)
     m_formerNames = std::make_unique<ProjectDocument>(names);
 }
 
+void frmTemplateCheck::watchCheckedTemplate()
+{
+    const QStringList watched = m_watcher->files() + m_watcher->directories();
+    if (!watched.isEmpty())
+        m_watcher->removePaths(watched);
+    if (m_checkedPath.isEmpty())
+        return;
+    const QFileInfo file(m_checkedPath);
+    if (file.absoluteDir().exists())
+        m_watcher->addPath(file.absolutePath());
+    if (file.exists())
+        m_watcher->addPath(file.absoluteFilePath());
+}
+
+void frmTemplateCheck::templateChangedOnDisk()
+{
+    // A closed window is checked afresh when it is shown again.
+    if (!isVisible() || m_checkedPath != m_vars.document.strHTMLTemplatePath)
+        return;
+    if (diskStamp(m_checkedPath) == m_checkedStamp) {
+        // A save by rename may leave the same stamp on a new file: watch it.
+        watchCheckedTemplate();
+        return;
+    }
+    QScrollBar* scroll = m_txtReport->verticalScrollBar();
+    const int at = scroll->value();
+    Recheck();
+    scroll->setValue(at);
+}
+
 void frmTemplateCheck::Recheck()
 {
     m_checkedPath = m_vars.document.strHTMLTemplatePath;
+    m_checkedStamp = diskStamp(m_checkedPath);
+    watchCheckedTemplate();
     if (m_checkedPath.isEmpty()) {
-        m_lblVerdict->setText(kNoTemplate);
+        m_lblVerdict->setText(CommandTexts::kNoTemplate);
         m_txtReport->clear();
         return;
     }
@@ -164,10 +234,6 @@ void frmTemplateCheck::Recheck()
         return;
     }
 
-    // The title as "HTMLページ作成" would write it now, without touching the
-    // project's own page title.
-    basVariables titleVars = m_vars;
-    MakeHTMLPageTitle(titleVars, m_fields);
     // The problems first: the verdict above counts them.
     QString html = templatePart(m_checkedPath, report) + heading(QStringLiteral("問題"));
     if (report.problemCount == 0) {
@@ -182,7 +248,7 @@ void frmTemplateCheck::Recheck()
                         .arg(report.problemCount - kShownProblems);
         }
     }
-    html += titlePart(report, PageTitle(report, titleVars, m_fields)) + sectionsPart(report);
+    html += titlePart(report, PageTitle(report, m_vars, m_fields)) + sectionsPart(report);
     m_txtReport->setHtml(html);
 }
 

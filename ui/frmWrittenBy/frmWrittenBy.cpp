@@ -1,6 +1,7 @@
 #include "frmWrittenBy.h"
 
 #include "core/basVariables.h"
+#include "platform/CommonTexts.h"
 #include "platform/MessageBoxes.h"
 #include "ui/common/WindowKit.h"
 
@@ -41,7 +42,7 @@ frmWrittenBy::frmWrittenBy(basVariables& vars, MessageBoxes& messages, const QSt
     btnUpdate = button(QStringLiteral("更新"), "btnUpdate", this);
     btnDelete = button(QStringLiteral("削除"), "btnDelete", this);
     btnOK = button(QStringLiteral("OK"), "btnOK", this);
-    btnCancel = button(QStringLiteral("キャンセル"), "btnCancel", this);
+    btnCancel = button(CommonTexts::kCancel, "btnCancel", this);
 
     auto* editButtons = new QVBoxLayout;
     editButtons->addWidget(btnAdd);
