@@ -31,6 +31,21 @@ inline const QString kWebPicture = QStringLiteral("WebPicture");
 inline const QString kLongSide = QStringLiteral("LongSide");
 inline const QString kJpegQuality = QStringLiteral("JpegQuality");
 
+// The article list of the Tools menu: the choices made last time.
+inline const QString kArticleList = QStringLiteral("ArticleList");
+inline const QString kListTemplate = QStringLiteral("ListTemplate");
+inline const QString kListFile = QStringLiteral("ListFile");
+inline const QString kArticleCount = QStringLiteral("ArticleCount");
+inline const QString kFeed = QStringLiteral("Feed");
+inline const QString kFeedFile = QStringLiteral("FeedFile");
+inline const QString kSiteUrl = QStringLiteral("SiteUrl");
+// "SourceCount" projects and folders under "Source0", "Source1", …
+inline const QString kSourceCount = QStringLiteral("SourceCount");
+inline QString sourceKey(int index)
+{
+    return QStringLiteral("Source") + QString::number(index);
+}
+
 inline const QString kRecentFileList = QStringLiteral("RecentFileList");
 // "RecentProject0" to "RecentProject3".
 inline QString recentProjectKey(int index)

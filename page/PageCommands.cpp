@@ -1,5 +1,6 @@
 #include "PageCommands.h"
 
+#include "PageRecord.h"
 #include "basExportAsHTML.h"
 #include "basShellEx.h"
 
@@ -30,6 +31,7 @@ const QString kNoValidTemplate = QStringLiteral("有効なテンプレートが�
 const QString kFailedLine = QStringLiteral("テンプレートの %1 行目: %2");
 const QString kUnreadableLine = QStringLiteral("テンプレートの %1 行目を読み込めません。");
 const QString kOfferCheck = QStringLiteral("テンプレートの確認を開きますか？");
+const QString kStatusNotRecorded = QStringLiteral("新着一覧のための記録を書き込めませんでした: %1");
 const QString kStatusNotUtf8 = QStringLiteral(
     "テンプレートの %1 行目に UTF-8 ではないバイトがあります（ページにはそのまま写しました）");
 
@@ -139,8 +141,15 @@ void CreateHTMLPage(PageCommandContext& c)
                                       c.fields, failure, &notes) < 0) {
         c.fields.setStatusText(CommandTexts::kStatusWriteError);
         ReportWriteFailure(c, failure);
-    } else if (notes.firstNotUtf8Line > 0) {
-        c.fields.setStatusText(kStatusNotUtf8.arg(notes.firstNotUtf8Line));
+    } else {
+        QString reason;
+        if (!PageRecord::Write(PageRecord::DefaultFolder(),
+                               PageRecord::EntryOf(c.fields, c.vars, doc.strHTMLPagePath,
+                                                   QDateTime::currentDateTimeUtc()),
+                               &reason))
+            c.fields.setStatusText(kStatusNotRecorded.arg(reason));
+        if (notes.firstNotUtf8Line > 0)
+            c.fields.setStatusText(kStatusNotUtf8.arg(notes.firstNotUtf8Line));
     }
     PreviewHTMLPage(c);
 }

@@ -30,6 +30,7 @@ struct TemplateProblem {
         NotUtf8,            // bytes that are no UTF-8 in a UTF-8 template
         UnknownCharset,     // a declared charset the program cannot read
         Empty,              // the template holds nothing
+        ListBlock,          // a list template's repeat block is missing, unclosed or doubled
     };
     // An error spoils the page: the merge fails, or the browser cannot read
     // what the template holds. A warning may be meant.
@@ -44,7 +45,9 @@ struct TemplateProblem {
 
     Severity severity() const
     {
-        return kind == Kind::Overlap || kind == Kind::NotUtf8 ? Severity::Error : Severity::Warning;
+        return kind == Kind::Overlap || kind == Kind::NotUtf8 || kind == Kind::ListBlock
+                   ? Severity::Error
+                   : Severity::Warning;
     }
 };
 

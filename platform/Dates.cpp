@@ -465,6 +465,20 @@ public:
         return value;
     }
 
+    // Exactly `digits` ASCII digits, whatever follows them.
+    std::optional<int> digitsOf(int digits)
+    {
+        if (m_pos + digits > m_text.size())
+            return std::nullopt;
+        for (qsizetype i = m_pos; i < m_pos + digits; ++i) {
+            if (m_text[i] < u'0' || m_text[i] > u'9')
+                return std::nullopt;
+        }
+        const int value = m_text.mid(m_pos, digits).toInt();
+        m_pos += digits;
+        return value;
+    }
+
     int skipBlanks()
     {
         int count = 0;
@@ -633,6 +647,245 @@ std::optional<DateAndTime> parseParts(const QString& text)
     return DateAndTime{*date, time};
 }
 
+// ---------------------------------------------------------------------------
+// Reading a formatted date back
+
+// What the tokens of a format read from a text; 0 (or -1 for the era) when
+// the format has no such token.
+struct ReadFields {
+    int year = 0;
+    int shortYear = -1;
+    int era = -1;
+    int eraYear = 0;
+    int month = 0;
+    int day = 0;
+    int dayOfYear = 0;
+};
+
+// Each alternative a text token may take, longest first so that "June"
+// wins over "Jun".
+bool takeOneOf(Scanner& in, const QStringList& choices, int* index = nullptr)
+{
+    for (int i = 0; i < choices.size(); ++i) {
+        if (in.take(choices[i], Qt::CaseInsensitive)) {
+            if (index)
+                *index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList namesOf(const char* const* names, std::size_t count, qsizetype length)
+{
+    QStringList result;
+    for (std::size_t i = 0; i < count; ++i)
+        result << QLatin1String(names[i]).left(length);
+    return result;
+}
+
+// The eras with a letter (明治 to 令和), the only ones a date of the program
+// falls in.
+std::vector<int> lettered()
+{
+    std::vector<int> result;
+    const auto& names = eraNames();
+    for (int era = 0; era < static_cast<int>(names.size()); ++era) {
+        if (!names[era].letter.isEmpty())
+            result.push_back(era);
+    }
+    return result;
+}
+
+bool takeEra(Scanner& in, Field field, ReadFields& read)
+{
+    const auto& names = eraNames();
+    // Newest first: "昭" of 昭和 must not be read as an older era's initial.
+    const std::vector<int> eras = lettered();
+    for (auto it = eras.rbegin(); it != eras.rend(); ++it) {
+        const EraName& name = names[*it];
+        const QString text = field == Field::EraName    ? name.name
+                             : field == Field::EraKanji ? name.name.left(1)
+                                                        : name.letter;
+        if (in.take(text, Qt::CaseInsensitive)) {
+            read.era = *it;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Matches the pieces from `index` on against the rest of the text, trying
+// every width a number may take.
+bool matchPieces(const std::vector<Piece>& pieces, std::size_t index, Scanner in, ReadFields read,
+                 ReadFields& result)
+{
+    if (index == pieces.size()) {
+        if (!in.atEnd())
+            return false;
+        result = read;
+        return true;
+    }
+    const Piece& piece = pieces[index];
+    const auto next = [&](const Scanner& after, const ReadFields& fields) {
+        return matchPieces(pieces, index + 1, after, fields, result);
+    };
+    // A number of minDigits to maxDigits digits, stored by `store`.
+    const auto number = [&](int minDigits, int maxDigits, auto store) {
+        for (int digits = maxDigits; digits >= minDigits; --digits) {
+            Scanner after = in;
+            const auto value = after.digitsOf(digits);
+            if (!value)
+                continue;
+            ReadFields fields = read;
+            store(fields, *value);
+            if (next(after, fields))
+                return true;
+        }
+        return false;
+    };
+    const auto ignore = [](ReadFields&, int) {};
+    const auto text = [&](const QStringList& choices, auto store) {
+        Scanner after = in;
+        int chosen = 0;
+        if (!takeOneOf(after, choices, &chosen))
+            return false;
+        ReadFields fields = read;
+        store(fields, chosen);
+        return next(after, fields);
+    };
+
+    switch (piece.field) {
+    case Field::Literal: {
+        Scanner after = in;
+        return after.take(piece.text) && next(after, read);
+    }
+    case Field::Year4:
+        return number(4, 4, [](ReadFields& f, int v) { f.year = v; });
+    case Field::Year2:
+        return number(2, 2, [](ReadFields& f, int v) { f.shortYear = v; });
+    case Field::DayOfYear:
+        return number(1, 3, [](ReadFields& f, int v) { f.dayOfYear = v; });
+    case Field::Month:
+        return number(1, 2, [](ReadFields& f, int v) { f.month = v; });
+    case Field::Month2:
+        return number(2, 2, [](ReadFields& f, int v) { f.month = v; });
+    case Field::MonthAbbr:
+        return text(namesOf(kMonthNames.data(), kMonthNames.size(), 3),
+                    [](ReadFields& f, int i) { f.month = i + 1; });
+    case Field::MonthName:
+        return text(namesOf(kMonthNames.data(), kMonthNames.size(), -1),
+                    [](ReadFields& f, int i) { f.month = i + 1; });
+    case Field::Day:
+        return number(1, 2, [](ReadFields& f, int v) { f.day = v; });
+    case Field::Day2:
+        return number(2, 2, [](ReadFields& f, int v) { f.day = v; });
+    case Field::WeekdayAbbr:
+        return text(namesOf(kWeekdayNames.data(), kWeekdayNames.size(), 3), ignore);
+    case Field::WeekdayName:
+        return text(namesOf(kWeekdayNames.data(), kWeekdayNames.size(), -1), ignore);
+    case Field::ShortDate: {
+        Scanner after = in;
+        const auto year = after.number(4, 4);
+        if (!year || !after.take(u'/'))
+            return false;
+        const auto month = after.number(2, 2);
+        if (!month || !after.take(u'/'))
+            return false;
+        const auto day = after.number(2, 2);
+        if (!day)
+            return false;
+        ReadFields fields = read;
+        fields.year = *year;
+        fields.month = *month;
+        fields.day = *day;
+        return next(after, fields);
+    }
+    case Field::LongDate: {
+        Scanner after = in;
+        const auto year = after.number(1, 4);
+        if (!year || !after.take(u'年'))
+            return false;
+        const auto month = after.number(1, 2);
+        if (!month || !after.take(u'月'))
+            return false;
+        const auto day = after.number(1, 2);
+        if (!day || !after.take(u'日'))
+            return false;
+        ReadFields fields = read;
+        fields.year = *year;
+        fields.month = *month;
+        fields.day = *day;
+        return next(after, fields);
+    }
+    case Field::Weekday:
+        return number(1, 1, ignore);
+    case Field::WeekOfYear:
+        return number(1, 2, ignore);
+    case Field::Quarter:
+        return number(1, 1, ignore);
+    case Field::EraInitial:
+    case Field::EraKanji:
+    case Field::EraName: {
+        Scanner after = in;
+        ReadFields fields = read;
+        return takeEra(after, piece.field, fields) && next(after, fields);
+    }
+    case Field::EraYear:
+    case Field::EraYear2: {
+        Scanner after = in;
+        if (after.take(u'元')) {
+            ReadFields fields = read;
+            fields.eraYear = 1;
+            if (next(after, fields))
+                return true;
+        }
+        return number(piece.field == Field::EraYear ? 1 : 2, 2,
+                      [](ReadFields& f, int v) { f.eraYear = v; });
+    }
+    case Field::JaWeekday:
+    case Field::JaWeekdayName: {
+        QStringList days;
+        for (char16_t day : kJaWeekdays)
+            days << (piece.field == Field::JaWeekday ? QString(QChar(day))
+                                                     : QChar(day) + QStringLiteral("曜日"));
+        return text(days, ignore);
+    }
+    case Field::Hour:
+    case Field::Minute:
+    case Field::Second:
+        return number(1, 2, ignore);
+    case Field::Hour2:
+    case Field::Minute2:
+    case Field::Second2:
+        return number(2, 2, ignore);
+    case Field::AmPm: {
+        const qsizetype slash = piece.text.indexOf(u'/');
+        return text({piece.text.left(slash), piece.text.mid(slash + 1)}, ignore);
+    }
+    }
+    return false;
+}
+
+std::optional<QDate> dateOf(const ReadFields& read)
+{
+    if (read.era >= 0) {
+        if (read.eraYear < 1 || read.month == 0)
+            return std::nullopt;
+        return EraCalendar().dateInEra(read.era, read.eraYear, read.month, read.day);
+    }
+    const int year = read.year > 0 ? read.year : read.shortYear >= 0 ? fullYear(read.shortYear) : 0;
+    if (year == 0)
+        return std::nullopt;
+    if (read.month == 0) {
+        if (read.dayOfYear < 1)
+            return std::nullopt;
+        const QDate date = QDate(year, 1, 1).addDays(read.dayOfYear - 1);
+        return date.year() == year ? std::optional<QDate>(date) : std::nullopt;
+    }
+    return existingDate(year, read.month, read.day == 0 ? 1 : read.day);
+}
+
 } // namespace
 
 QString shortDate(const QDate& date)
@@ -665,6 +918,23 @@ std::optional<QString> FormatDate(const QString& value, const QString& format)
     if (!parts)
         return std::nullopt;
     return formatParts(parts->date, parts->time, format);
+}
+
+std::optional<QDate> parseFormattedDate(const QString& text, const QString& format)
+{
+    QString plain = text.trimmed();
+    for (QChar& c : plain) {
+        if (c >= u'０' && c <= u'９')
+            c = QChar(u'0' + (c.unicode() - u'０'));
+    }
+    if (format.isEmpty()) {
+        const auto parts = parseParts(plain);
+        return parts ? std::optional<QDate>(parts->date) : std::nullopt;
+    }
+    ReadFields read;
+    if (!matchPieces(tokenize(format), 0, Scanner(plain), ReadFields(), read))
+        return std::nullopt;
+    return dateOf(read);
 }
 
 } // namespace Dates

@@ -34,4 +34,12 @@ QString formatDateTime(const QDateTime& value, const QString& format);
 // Reads the text as a date and formats it; nullopt when the text is no date.
 std::optional<QString> FormatDate(const QString& value, const QString& format);
 
+// Reads back a date that formatDateTime wrote with `format`: the inverse of
+// its date tokens, eras included ("令和元年" as well as "令和1年"). Tokens
+// that add nothing to the date (weekdays, weeks, quarters, times) must match
+// but are not checked against it. Full-width digits read as plain ones. An
+// empty format reads the general form. nullopt when the text does not follow
+// the format, names a day that does not exist, or has no year and month.
+std::optional<QDate> parseFormattedDate(const QString& text, const QString& format);
+
 } // namespace Dates

@@ -1,17 +1,59 @@
 #include "BuildOptions.h"
 
+#include "page/AtomFeed.h"
+
 namespace {
 
 const QString kTemplateOption = QStringLiteral("--template");
 const QString kOutOption = QStringLiteral("--out");
 const QString kJobsOption = QStringLiteral("--jobs");
 const QString kSiteOption = QStringLiteral("--site");
+const QString kIndexOption = QStringLiteral("--index");
+const QString kFeedOption = QStringLiteral("--feed");
+const QString kSiteUrlOption = QStringLiteral("--site-url");
+const QString kLimitOption = QStringLiteral("--limit");
 
 ParsedCommandLine usageError(const QString& message)
 {
     ParsedCommandLine parsed;
     parsed.action = ParsedCommandLine::Action::UsageError;
     parsed.error = message;
+    return parsed;
+}
+
+// The options that go with --index: the list page needs --out, and a feed
+// needs the site's address; the page build's own options do not apply.
+ParsedCommandLine checkIndexOptions(const ParsedCommandLine& parsed)
+{
+    const BuildOptions& options = parsed.options;
+    if (!options.templatePath.isEmpty())
+        return usageError(QStringLiteral("--index と --template は同時に指定できません。"));
+    if (options.jobs > 0)
+        return usageError(QStringLiteral("--index と --jobs は同時に指定できません。"));
+    if (options.publish || options.dryRun || !options.site.isEmpty() || options.acceptNewHost ||
+        options.passwordStdin)
+        return usageError(QStringLiteral("--index と --publish は同時に指定できません。"));
+    if (options.check) {
+        if (!options.outPath.isEmpty() || !options.feedPath.isEmpty() ||
+            !options.siteUrl.isEmpty() || options.limit > 0 || !options.projects.isEmpty())
+            return usageError(
+                QStringLiteral("--check --index にはテンプレートのほかに指定できません。"));
+        return parsed;
+    }
+    if (options.strict)
+        return usageError(QStringLiteral("--strict は --check と一緒に指定します。"));
+    if (options.outPath.isEmpty())
+        return usageError(QStringLiteral("--index には --out で新着一覧のファイルを指定します。"));
+    if (!options.feedPath.isEmpty() && options.siteUrl.isEmpty())
+        return usageError(
+            QStringLiteral("--feed には --site-url でサイトのアドレスを指定します。"));
+    if (options.feedPath.isEmpty() && !options.siteUrl.isEmpty())
+        return usageError(QStringLiteral("--site-url は --feed と一緒に指定します。"));
+    if (!options.siteUrl.isEmpty() && !AtomFeed::SiteBase(options.siteUrl).isValid())
+        return usageError(
+            QStringLiteral(
+                "--site-url には http:// または https:// で始まるアドレスを指定します: ") +
+            options.siteUrl);
     return parsed;
 }
 
@@ -74,7 +116,8 @@ ParsedCommandLine ParseBuildCommandLine(const QStringList& arguments)
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString name = equals < 0 ? argument : argument.left(equals);
         if (name != kTemplateOption && name != kOutOption && name != kJobsOption &&
-            name != kSiteOption)
+            name != kSiteOption && name != kIndexOption && name != kFeedOption &&
+            name != kSiteUrlOption && name != kLimitOption)
             return usageError(QStringLiteral("不明なオプションです: ") + argument);
         QString value;
         if (equals >= 0) {
@@ -93,6 +136,18 @@ ParsedCommandLine ParseBuildCommandLine(const QStringList& arguments)
             options.outPath = value;
         } else if (name == kSiteOption) {
             options.site = value;
+        } else if (name == kIndexOption) {
+            options.indexTemplate = value;
+        } else if (name == kFeedOption) {
+            options.feedPath = value;
+        } else if (name == kSiteUrlOption) {
+            options.siteUrl = value;
+        } else if (name == kLimitOption) {
+            bool isNumber = false;
+            options.limit = value.toInt(&isNumber);
+            if (!isNumber || options.limit < 1)
+                return usageError(QStringLiteral("--limit には1以上の整数を指定してください: ") +
+                                  value);
         } else {
             bool isNumber = false;
             options.jobs = value.toInt(&isNumber);
@@ -102,6 +157,11 @@ ParsedCommandLine ParseBuildCommandLine(const QStringList& arguments)
         }
     }
 
+    if (!options.indexTemplate.isEmpty())
+        return checkIndexOptions(parsed);
+    if (!options.feedPath.isEmpty() || !options.siteUrl.isEmpty() || options.limit > 0)
+        return usageError(
+            QStringLiteral("--feed、--site-url、--limit は --index と一緒に指定します。"));
     if (options.projects.isEmpty())
         return usageError(QStringLiteral("プロジェクトファイルが指定されていません。"));
     if (!options.publish) {
@@ -141,6 +201,9 @@ QString BuildHelpText()
         "        folvane-build --check [--strict] [--template ファイル] プロジェクト.fvp...\n"
         "        folvane-build --publish [--dry-run] [--site 名前] [--accept-new-host]\n"
         "                      [--password-stdin] プロジェクト.fvp|ページ...\n"
+        "        folvane-build --index 一覧テンプレート --out 一覧.html [--feed フィード.xml\n"
+        "                      --site-url URL] [--limit N] [プロジェクト.fvp|フォルダー]...\n"
+        "        folvane-build --check [--strict] --index 一覧テンプレート\n"
         "\n"
         "プロジェクトファイルに保存された記事とHTMLテンプレートから、HTMLページを作り直します。\n"
         "テンプレートを変更した後で、サイトの記事ページをまとめて作成し直すのに使います。\n"
@@ -163,6 +226,10 @@ QString BuildHelpText()
         "  --site 名前          --publish で、ページを含む公開先の代わりにこの公開先を使う\n"
         "  --accept-new-host    --publish で、初めて接続するサーバーの鍵を信頼して保存する\n"
         "  --password-stdin     --publish で、パスワードを標準入力の一行目から読む\n"
+        "  --index ファイル     ページの代わりに、この一覧テンプレートから新着一覧を作る\n"
+        "  --feed ファイル      --index で、Atom フィードもこのファイルに書き出す\n"
+        "  --site-url URL       --feed で、新着一覧を置くフォルダーの公開アドレス\n"
+        "  --limit N            --index で、新しい記事から N 件だけを載せる\n"
         "  --help               この説明を表示する\n"
         "  --version            バージョンを表示する\n"
         "\n"
@@ -193,11 +260,19 @@ QString BuildHelpText()
         "--password-stdin から読み、コマンドラインからは読みません。標準入力が端末でない\n"
         "ときは何も尋ねません。\n"
         "\n"
+        "--index は、ページを作るたびに記録された記事（$XDG_STATE_HOME/folvane/pages/）と、\n"
+        "指定したプロジェクト（フォルダーを指定すると、その中の .fvp ファイル）の記事から、\n"
+        "新しい順の新着一覧を --out のファイルに作ります。一覧テンプレートの [新着一覧] の行\n"
+        "から [新着一覧ここまで] の行までが記事ごとに書かれ、[日付] [更新日] [タイトル]\n"
+        "[サブタイトル] [筆者] [概要] [リンク] が記事の内容に置き換わります。--feed では\n"
+        "同じ記事の Atom フィードも書き出します。問題は「ファイル:行: error: 内容」または\n"
+        "「ファイル: warning: 内容」の形で標準エラー出力に表示します。\n"
+        "\n"
         "終了コード:\n"
         "  0  すべてのページを作成した（--check: error のあるプロジェクトはない。\n"
         "     --publish: 送る予定のファイルをすべて送った）\n"
         "  1  作成できなかったプロジェクトがある（--check: error のあるプロジェクトがある。\n"
-        "     --strict では warning も数える。\n"
+        "     --strict では warning も数える。--index: 新着一覧を作成できなかった。\n"
         "     --publish: 確認で error が見つかったか、送れなかったファイルがある）\n"
         "  2  コマンドラインの誤り\n"
         "\n"
@@ -205,7 +280,9 @@ QString BuildHelpText()
         "  folvane-build ~/site/*.fvp\n"
         "  folvane-build --template ~/site/new.html --out /tmp/check.html ~/site/news.fvp\n"
         "  folvane-build --check --template ~/site/new.html ~/site/*.fvp\n"
-        "  folvane-build --publish --dry-run ~/site/news.fvp\n");
+        "  folvane-build --publish --dry-run ~/site/news.fvp\n"
+        "  folvane-build --index ~/site/list-template.html --out ~/site/index.html \\\n"
+        "      --feed ~/site/feed.xml --site-url https://example.jp/ ~/site\n");
 }
 
 QString BuildVersionText()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "page/PageRecord.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +10,9 @@
 //   folvane-build --check [--strict] [--template FILE] [--quiet] PROJECT.fvp...
 //   folvane-build --publish [--dry-run] [--site NAME] [--accept-new-host]
 //                 [--password-stdin] PROJECT.fvp|PAGE...
+//   folvane-build --index LIST_TEMPLATE --out LIST.html [--feed FEED.xml --site-url URL]
+//                 [--limit N] [--quiet] [PROJECT.fvp|FOLDER]...
+//   folvane-build --check [--strict] --index LIST_TEMPLATE
 struct BuildOptions {
     QString templatePath; // replaces each project's template when not empty
     QString outPath;      // replaces the project's page path (one project only)
@@ -20,7 +25,12 @@ struct BuildOptions {
     QString site;         // with publish: the site to use instead of the one holding each page
     bool acceptNewHost = false; // with publish: trust a server seen for the first time
     bool passwordStdin = false; // with publish: read the password from standard input
-    QStringList projects;       // with publish: project files or pages
+    QString indexTemplate;      // makes the article list from this list template instead of pages
+    QString feedPath;           // with indexTemplate: the Atom feed to write too
+    QString siteUrl;            // with feedPath: the public address of the list page's folder
+    int limit = 0;              // with indexTemplate: the newest N articles only; 0 for all
+    QString recordFolder = PageRecord::DefaultFolder();
+    QStringList projects; // project files (or pages to publish, or folders for the list)
 };
 
 struct ParsedCommandLine {

@@ -94,6 +94,10 @@ int RunBuild(const BuildOptions& options, std::FILE* out, std::FILE* err)
             ++built;
             if (!options.quiet)
                 printLine(out, QStringLiteral("作成: %1 （%2）").arg(result.page, result.project));
+            if (!result.warning.isEmpty())
+                printLine(
+                    err,
+                    QStringLiteral("folvane-build: %1: %2").arg(result.project, result.warning));
         } else {
             ++failed;
             printLine(err,

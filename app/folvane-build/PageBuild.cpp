@@ -3,6 +3,7 @@
 #include "core/CommandTexts.h"
 #include "core/ProjectRoutines.h"
 #include "core/basIOPoject.h"
+#include "page/PageRecord.h"
 #include "page/basExportAsHTML.h"
 #include "platform/MessageBoxes.h"
 
@@ -134,5 +135,14 @@ PageBuildResult BuildProjectPage(const QString& project, const BuildOptions& opt
     if (linesRead < 0)
         return fail(mergeFailureReason(failure, templatePath, result.page));
     result.built = true;
+    // Each page has an entry file of its own, so the threads of a run record
+    // without waiting for one another.
+    QString notRecorded;
+    if (!PageRecord::Write(
+            options.recordFolder,
+            PageRecord::EntryOf(fields, vars, result.page, QDateTime::currentDateTimeUtc()),
+            &notRecorded))
+        result.warning =
+            QStringLiteral("新着一覧のための記録を書き込めませんでした: ") + notRecorded;
     return result;
 }

@@ -13,7 +13,8 @@ struct PageBuildResult {
     QString project; // as given on the command line
     QString page;    // the page written, or the one that was to be written
     bool built = false;
-    QString reason; // why the page was not built, in one line
+    QString reason;  // why the page was not built, in one line
+    QString warning; // a built page that could not be recorded, in one line
 };
 
 // Reads the project as the main window opens it and merges its article into

@@ -3,6 +3,7 @@
 #include "BuildOptions.h"
 #include "BuildRun.h"
 #include "CheckRun.h"
+#include "IndexRun.h"
 #include "PublishRun.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,11 @@ int main(int argc, char** argv)
     }
     if (parsed.options.publish)
         return RunPublish(parsed.options, stdout, stderr, PublishServices::Desktop());
+    if (!parsed.options.indexTemplate.isEmpty()) {
+        if (parsed.options.check)
+            return RunIndexCheck(parsed.options, stdout);
+        return RunIndex(parsed.options, stdout, stderr);
+    }
     if (parsed.options.check)
         return RunCheck(parsed.options, stdout, stderr);
     return RunBuild(parsed.options, stdout, stderr);

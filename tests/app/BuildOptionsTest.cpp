@@ -53,6 +53,29 @@ TEST(ParseBuildCommandLine, ReadsThePublishOptions)
     EXPECT_EQ(plain.options.site, QStringLiteral("s"));
 }
 
+TEST(ParseBuildCommandLine, ReadsTheListOptions)
+{
+    const ParsedCommandLine parsed = ParseBuildCommandLine(
+        {QStringLiteral("--index"), QStringLiteral("l.html"), QStringLiteral("--out=i.html"),
+         QStringLiteral("--feed"), QStringLiteral("f.xml"),
+         QStringLiteral("--site-url=https://example.jp/blog"), QStringLiteral("--limit"),
+         QStringLiteral("20")});
+    ASSERT_EQ(parsed.action, Action::Build) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.options.indexTemplate, QStringLiteral("l.html"));
+    EXPECT_EQ(parsed.options.outPath, QStringLiteral("i.html"));
+    EXPECT_EQ(parsed.options.feedPath, QStringLiteral("f.xml"));
+    EXPECT_EQ(parsed.options.siteUrl, QStringLiteral("https://example.jp/blog"));
+    EXPECT_EQ(parsed.options.limit, 20);
+    // No project: the page record alone.
+    EXPECT_TRUE(parsed.options.projects.isEmpty());
+
+    const ParsedCommandLine check = ParseBuildCommandLine(
+        {QStringLiteral("--check"), QStringLiteral("--strict"), QStringLiteral("--index=l.html")});
+    ASSERT_EQ(check.action, Action::Build) << check.error.toStdString();
+    EXPECT_TRUE(check.options.check);
+    EXPECT_EQ(check.options.indexTemplate, QStringLiteral("l.html"));
+}
+
 TEST(ParseBuildCommandLine, DefaultsAndProjectsInOrder)
 {
     const ParsedCommandLine parsed =
@@ -78,7 +101,8 @@ TEST(ParseBuildCommandLine, HelpAndVersionWinOverEverythingElse)
     // The help names every option.
     for (const char* option :
          {"--template", "--out", "--jobs", "--quiet", "--check", "--strict", "--publish",
-          "--dry-run", "--site", "--accept-new-host", "--password-stdin", "--help", "--version"})
+          "--dry-run", "--site", "--accept-new-host", "--password-stdin", "--index", "--feed",
+          "--site-url", "--limit", "--help", "--version"})
         EXPECT_TRUE(BuildHelpText().contains(QLatin1String(option))) << option;
 }
 
@@ -131,7 +155,44 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"publish_without_pages",
                   {"--publish", "--dry-run"},
                   QStringLiteral("指定されていません")},
-        UsageCase{"site_without_name", {"--publish", "a.fvp", "--site"}, QStringLiteral("--site")}),
+        UsageCase{"site_without_name", {"--publish", "a.fvp", "--site"}, QStringLiteral("--site")},
+        UsageCase{"index_with_publish",
+                  {"--index", "l.html", "--out", "i.html", "--publish"},
+                  QStringLiteral("--publish")},
+        UsageCase{"index_without_out", {"--index", "l.html"}, QStringLiteral("--out")},
+        UsageCase{"feed_without_site",
+                  {"--index", "l.html", "--out", "i.html", "--feed", "f.xml"},
+                  QStringLiteral("--site-url")},
+        UsageCase{"site_without_feed",
+                  {"--index", "l.html", "--out", "i.html", "--site-url", "https://a.jp/"},
+                  QStringLiteral("--feed")},
+        UsageCase{"site_not_http",
+                  {"--index", "l.html", "--out", "i.html", "--feed", "f.xml", "--site-url",
+                   "ftp://a.jp/"},
+                  QStringLiteral("ftp://a.jp/")},
+        UsageCase{
+            "site_without_host",
+            {"--index", "l.html", "--out", "i.html", "--feed", "f.xml", "--site-url", "https:///x"},
+            QStringLiteral("--site-url")},
+        UsageCase{"limit_zero",
+                  {"--index", "l.html", "--out", "i.html", "--limit", "0"},
+                  QStringLiteral("--limit")},
+        UsageCase{"limit_not_a_number",
+                  {"--index", "l.html", "--out", "i.html", "--limit=ten"},
+                  QStringLiteral("ten")},
+        UsageCase{"feed_without_index",
+                  {"--feed", "f.xml", "--site-url", "https://a.jp/", "a.fvp"},
+                  QStringLiteral("--index")},
+        UsageCase{"limit_without_index", {"--limit", "3", "a.fvp"}, QStringLiteral("--index")},
+        UsageCase{"index_with_template",
+                  {"--index", "l.html", "--out", "i.html", "--template", "t.html"},
+                  QStringLiteral("--template")},
+        UsageCase{"index_with_jobs",
+                  {"--index", "l.html", "--out", "i.html", "--jobs", "2"},
+                  QStringLiteral("--jobs")},
+        UsageCase{"index_check_with_projects",
+                  {"--check", "--index", "l.html", "a.fvp"},
+                  QStringLiteral("--check --index")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -535,3 +535,103 @@ TEST_F(FolvaneBuild, HelpAndVersion)
 }
 
 } // namespace
+
+namespace {
+
+// The record of pages made lives under XDG_STATE_HOME: a folder of the test's
+// own while it runs.
+class StateHome {
+public:
+    explicit StateHome(const QString& folder) : m_saved(qgetenv("XDG_STATE_HOME"))
+    {
+        qputenv("XDG_STATE_HOME", folder.toLocal8Bit());
+    }
+    ~StateHome() { qputenv("XDG_STATE_HOME", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
+const QByteArray kListTemplate =
+    encodeText(QStringLiteral("<html><head><title>新着</title></head><body><ul>\r\n[新着一覧]\r\n"
+                              "<li>[日付] <a href=\"[リンク]\">[タイトル]</a> [概要]</li>\r\n"
+                              "[新着一覧ここまで]\r\n</ul></body></html>\r\n"),
+               TextEncoding::Cp932);
+
+} // namespace
+
+TEST_F(FolvaneBuild, PagesBuiltAreRecordedAndIndexListsThemWithoutProjects)
+{
+    const StateHome state(dir.path(QStringLiteral("state")));
+    const QString a = writeProject(QStringLiteral("a"));
+    const QString b = writeProject(QStringLiteral("b"), [](basVariables&, MemoryArticleFields& f) {
+        f.setText(ArticleText::Date, QStringLiteral("2003年5月1日"));
+    });
+    ASSERT_EQ(runBuild({a, b}).exitCode, 0);
+    // Built again: the entry is replaced, not added.
+    ASSERT_EQ(runBuild({a}).exitCode, 0);
+    EXPECT_EQ(QDir(dir.path(QStringLiteral("state/folvane/pages"))).entryList(QDir::Files).size(),
+              2);
+
+    const QString listTemplate = dir.write(QStringLiteral("list-template.html"), kListTemplate);
+    const QString list = dir.path(QStringLiteral("index.html"));
+    const QString feed = dir.path(QStringLiteral("feed.xml"));
+    const QStringList arguments = {QStringLiteral("--index"),    listTemplate,
+                                   QStringLiteral("--out"),      list,
+                                   QStringLiteral("--feed"),     feed,
+                                   QStringLiteral("--site-url"), QStringLiteral("https://a.jp/")};
+    const ProcessResult run = runBuild(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_EQ(run.outLines(), QStringList({QStringLiteral("新着一覧: %1 （2 件）").arg(list),
+                                           QStringLiteral("フィード: %1").arg(feed)}));
+    const QByteArray listBytes = TempDir::read(list);
+    EXPECT_EQ(
+        listBytes,
+        encodeText(QStringLiteral("<html><head><title>新着</title></head><body><ul>\r\n"
+                                  "<li>2003年5月1日 <a href=\"pages/b.html\">桜 b</a> 一～ 二"
+                                  "&#128512;</li>\r\n<li>2003年4月1日 <a href=\"pages/a.html\">"
+                                  "桜 a</a> 一～ 二&#128512;</li>\r\n</ul></body></html>\r\n"),
+                   TextEncoding::Cp932));
+    const QByteArray feedBytes = TempDir::read(feed);
+    EXPECT_TRUE(feedBytes.contains("<id>https://a.jp/pages/b.html</id>"));
+
+    // The same record gives the same bytes, and --limit keeps the newest.
+    ASSERT_EQ(runBuild(arguments).exitCode, 0);
+    EXPECT_EQ(TempDir::read(list), listBytes);
+    EXPECT_EQ(TempDir::read(feed), feedBytes);
+    ASSERT_EQ(runBuild(arguments + QStringList{QStringLiteral("--limit=1")}).exitCode, 0);
+    EXPECT_TRUE(TempDir::read(list).contains("pages/b.html"));
+    EXPECT_FALSE(TempDir::read(list).contains("pages/a.html"));
+}
+
+TEST_F(FolvaneBuild, IndexErrorsExitWithOneAsFileLineError)
+{
+    const StateHome state(dir.path(QStringLiteral("state")));
+    const QString bad = dir.write(
+        QStringLiteral("bad.html"),
+        encodeText(QStringLiteral("<ul>\r\n[新着一覧]\r\n[新着一覧ここまで]\r\n[新着一覧]\r\n"),
+                   TextEncoding::Cp932));
+    const QString list = dir.path(QStringLiteral("index.html"));
+    ProcessResult run = runBuild({QStringLiteral("--index"), bad, QStringLiteral("--out"), list});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errLines(),
+              QStringList{bad + QStringLiteral(":4: error: 繰り返しが二つあります（一つ目"
+                                               "は 2 行目）。[新着一覧] は一つだけにします。")});
+    EXPECT_FALSE(QFile::exists(list));
+
+    // The check of a list template reports the same line, and no page is made.
+    run = runBuild({QStringLiteral("--check"), QStringLiteral("--index"), bad});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.outLines().contains(
+        bad + QStringLiteral(":4: error: 繰り返しが二つあります（一つ目は 2 行目）。[新着一覧] は"
+                             "一つだけにします。")))
+        << run.out.toStdString();
+
+    // Bad usage: 2, nothing written.
+    run = runBuild({QStringLiteral("--index"), bad, QStringLiteral("--out"), list,
+                    QStringLiteral("--feed"), dir.path(QStringLiteral("feed.xml"))});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("--site-url"))) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(list));
+}

@@ -43,6 +43,8 @@ QString kindName(Kind kind)
         return QStringLiteral("unknown-charset");
     case Kind::Empty:
         return QStringLiteral("empty");
+    case Kind::ListBlock:
+        return QStringLiteral("list-block");
     }
     return QString();
 }

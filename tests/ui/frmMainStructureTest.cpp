@@ -127,6 +127,8 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithCaptionAndShortcut)
         QStringLiteral("    mnuSelectExternalEditor|プログラムの指定|"),
         QStringLiteral("  -"),
         QStringLiteral("  mnuTemplateCheck|テンプレートの確認|"),
+        QStringLiteral("  -"),
+        QStringLiteral("  mnuArticleList|新着一覧の作成|"),
         QStringLiteral("mnuPreference>初期設定(&P)"),
         QStringLiteral("  mnuHTMLPageTitle|HTMLページタイトルの設定|"),
         QStringLiteral("  mnuSectionName|セクション名の設定|"),
@@ -210,6 +212,7 @@ TEST_F(MainWindowTest, OnlyTheEndCommandWorksUntilItsCommandFileInstallsAHandler
         C::mnuVersionInfo,
         // Beyond the original menus
         C::mnuTemplateCheck,
+        C::mnuArticleList,
     };
     for (const MainCommandInfo& info : mainCommandTable()) {
         QAction* a = window->action(info.command);

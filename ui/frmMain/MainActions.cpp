@@ -55,6 +55,7 @@ constexpr std::array<MainCommandInfo, kMainCommandCount> kCommands = {{
     {MainCommand::mnuSelectExternalEditor, "mnuSelectExternalEditor", "プログラムの指定", "", false,
      false},
     {MainCommand::mnuTemplateCheck, "mnuTemplateCheck", "テンプレートの確認", "", false, false},
+    {MainCommand::mnuArticleList, "mnuArticleList", "新着一覧の作成", "", false, false},
     {MainCommand::mnuHTMLPageTitle, "mnuHTMLPageTitle", "HTMLページタイトルの設定", "", false,
      false},
     {MainCommand::mnuSectionName, "mnuSectionName", "セクション名の設定", "", false, false},

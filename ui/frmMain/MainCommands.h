@@ -55,6 +55,7 @@ enum class MainCommand : int {
     mnuLaunchExternalEditor,
     mnuSelectExternalEditor,
     mnuTemplateCheck,
+    mnuArticleList,
     // Preferences
     mnuHTMLPageTitle,
     mnuSectionName,

@@ -48,7 +48,9 @@ frmPagePreview& frmMain::pagePreview()
     // Every other command may change the project, its section names, its page
     // title or its template: the preview looks again after any of them.
     for (const MainCommandInfo& info : mainCommandTable()) {
-        if (info.command != MainCommand::mnuPagePreview)
+        // The article list shows a page of its own in the preview.
+        if (info.command != MainCommand::mnuPagePreview &&
+            info.command != MainCommand::mnuArticleList)
             connect(action(info.command), &QAction::triggered, m_frmPagePreview, follow);
     }
     return *m_frmPagePreview;

@@ -292,6 +292,7 @@ void frmMain::installCommandHandlers()
     installTemplateCheckCommands();
     installPublishCommands();
     installPagePreviewCommands();
+    installArticleListCommands();
 }
 
 void frmMain::installWindowCommands()

@@ -223,6 +223,7 @@ private:
     void showSiteSettings();
     void showPublish();
     void installPagePreviewCommands();
+    void installArticleListCommands();
     // The preview as the last run left it, and as this run leaves it.
     void restorePagePreview();
     void savePagePreview();

@@ -194,6 +194,8 @@ void frmMain::buildMenus()
     add(externalEditor, {C::mnuSelectExternalEditor});
     tool->addSeparator();
     add(tool, {C::mnuTemplateCheck});
+    tool->addSeparator();
+    add(tool, {C::mnuArticleList});
 
     QMenu* preference = topMenu("mnuPreference", "初期設定(&P)");
     add(preference, {C::mnuHTMLPageTitle, C::mnuSectionName, C::mnuWrittenBy, C::mnuHTMLFormat,

@@ -274,6 +274,15 @@ void frmPagePreview::updateNow()
     readArticle();
 }
 
+void frmPagePreview::showMadePage(const QString& html, const QString& folder, const QString& name)
+{
+    // A read of the article still on its way must not replace this page.
+    m_tmrUpdate->stop();
+    ++m_generation;
+    showPage(html, QUrl::fromLocalFile(folder + QLatin1Char('/')));
+    setWindowTitle(kCaption + QStringLiteral(" - ") + name);
+}
+
 void frmPagePreview::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -47,6 +47,9 @@ public:
     void scheduleUpdate();
     // Reads and merges now instead of after the pause.
     void updateNow();
+    // Shows a page made elsewhere, whose relative links start from `folder`,
+    // with its name in the caption, until the article next changes.
+    void showMadePage(const QString& html, const QString& folder, const QString& name);
 
     // The place and size kept in the settings store, within the screen it is
     // on; a window without a stored place opens beside the main window (its
