@@ -31,7 +31,7 @@ def quit_by_menu(desktop, app, window):
     """ファイル → 終了, on an unmodified project."""
     focus(desktop, window)
     desktop.key("alt+f")
-    desktop.key("Up", "Return")
+    desktop.key("Up", "Up", "Up", "Return")
     app.wait_exit()
 
 

@@ -19,7 +19,7 @@ class TemplateCheck(DesktopTestCase):
         app = self.start(path)
         window = app.main_window()
         settle(self.desktop, window)
-        menu_path(self.desktop, window, "alt+t", "Up", "Return")
+        menu_path(self.desktop, window, "alt+t", "Up", "Up", "Return")
         check = app.window(r"^テンプレートの確認$")
         # The main window stays usable beside it.
         focus(self.desktop, window)

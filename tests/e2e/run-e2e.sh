@@ -76,11 +76,12 @@ if [[ -z "$window" ]]; then
 fi
 sleep 1
 xdotool getwindowname "$window" >"$WORK/title"
-# Quit through the menu: File, then the last item (終了).
+# Quit through the menu: File, then 終了, the last item before the separator
+# and the two publishing items.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --window "$window" alt+f
 sleep 0.5
-xdotool key Up Return
+xdotool key Up Up Up Return
 for _ in $(seq 1 40); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.25
