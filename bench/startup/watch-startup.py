@@ -19,6 +19,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from processes import descendants, pss_kb  # noqa: E402
+
 x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
 Window = ctypes.c_ulong
 
@@ -116,32 +119,6 @@ def program_windows(display, root):
             if title(display, window).endswith(" - Folvane"):
                 main = True
     return any_viewable, main
-
-
-def descendants(pid):
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as stat:
-                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
-        except OSError:
-            continue
-        if parent == pid:
-            found += [int(entry)] + descendants(int(entry))
-    return found
-
-
-def pss_kb(pid):
-    try:
-        with open(f"/proc/{pid}/smaps_rollup") as rollup:
-            for line in rollup:
-                if line.startswith("Pss:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
 
 
 def main():
