@@ -5,6 +5,7 @@
 #include "core/basVariables.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
+#include "platform/SecretDialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "platform/editor/WebEngineStartup.h"
@@ -100,10 +101,12 @@ int main(int argc, char** argv)
 
     QtMessageBoxes messages;
     QtFileDialogs dialogs;
+    QtSecretDialogs secretDialogs;
     DesktopShell shell;
     SettingsStore settings(programName);
     AppServices services{messages,
                          dialogs,
+                         secretDialogs,
                          shell,
                          settings,
                          QCoreApplication::applicationDirPath(),
@@ -121,6 +124,7 @@ int main(int argc, char** argv)
     frmMain window(vars, services);
     messages.setParent(&window);
     dialogs.setParent(&window);
+    secretDialogs.setParent(&window);
     waitWhileProcessingEvents(
         std::max<int>(0, kSplashMilliseconds - static_cast<int>(splashShown.elapsed())));
     splash.reset();

@@ -139,8 +139,8 @@ void frmPublish::start()
         return;
     }
     std::unique_ptr<SecretStore> store = setup.makeSecretStore ? setup.makeSecretStore() : nullptr;
-    auto prompts =
-        std::make_unique<WindowPrompts>(m_services.messages, std::move(store), m_site, this);
+    auto prompts = std::make_unique<WindowPrompts>(m_services.messages, m_services.secretDialogs,
+                                                   std::move(store), m_site, this);
     m_worker = new PublishWorker(std::move(transport), std::move(prompts), m_site, m_files,
                                  PublishRecord::FileOf(setup.recordFolder, m_site.name));
     m_worker->moveToThread(&m_thread);
