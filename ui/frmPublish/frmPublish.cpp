@@ -84,6 +84,10 @@ frmPublish::frmPublish(AppServices& services, SiteSettings::Site site, QStringLi
     m_cmdOpenPage = button("cmdOpenPage", QStringLiteral("公開したページを開く"));
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(close, &QDialogButtonBox::rejected, this, &frmPublish::reject);
+    // Enter publishes what the plan shows, and does nothing before; it never
+    // closes the window.
+    close->button(QDialogButtonBox::Close)->setAutoDefault(false);
+    m_cmdPublish->setDefault(true);
     m_cmdPublish->setEnabled(false);
     m_cmdCancel->setEnabled(false);
     m_cmdOpenPage->setEnabled(false);
@@ -234,6 +238,7 @@ void frmPublish::showResult(const PublishUpload::Result& result)
         details += QLatin1Char('\n') + result.error;
     m_lblStatus->setText(details);
     m_cmdOpenPage->setEnabled(!result.sent.isEmpty() && publishedAddress().isValid());
+    m_summary = summary;
     Q_EMIT published(summary);
 }
 

@@ -76,8 +76,12 @@ frmSiteSettings::frmSiteSettings(AppServices& services, QWidget* parent)
     m_cmdRemove = button("cmdRemove", QStringLiteral("削除"));
     m_cmdSave = button("cmdSave", QStringLiteral("保存"));
     m_cmdTest = button("cmdTest", QStringLiteral("接続テスト"));
+
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Enter in the form saves the site; it never closes the window.
+    close->button(QDialogButtonBox::Close)->setAutoDefault(false);
+    m_cmdSave->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_cmdAdd, m_cmdRemove, m_cmdSave, m_cmdTest})
@@ -90,6 +94,8 @@ frmSiteSettings::frmSiteSettings(AppServices& services, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(buttons);
+    // Wide enough for a full path in each field.
+    resize(760, 340);
 
     connect(m_lstSites, &QListWidget::currentTextChanged, this, &frmSiteSettings::showSite);
     connect(m_cmdAdd, &QPushButton::clicked, this, &frmSiteSettings::addSite);
