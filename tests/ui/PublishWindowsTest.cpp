@@ -11,11 +11,14 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
@@ -23,6 +26,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QUuid>
 
@@ -158,6 +162,57 @@ TEST_F(PublishWindows, PlansPublishesAndOpensThePublishedPage)
     window->cmdOpenPage()->click();
     ASSERT_EQ(shell.calls.size(), 1);
     EXPECT_EQ(shell.calls[0].path, QStringLiteral("https://example.org/~writer/index.html"));
+}
+
+TEST_F(PublishWindows, ASecondPlanShowsEveryStateAgainstWhatWasSent)
+{
+    // The manual's picture of this window has the program's Japanese buttons.
+    const QByteArray screenshots = qgetenv("FOLVANE_SCREENSHOTS");
+    QTranslator japanese;
+    if (!screenshots.isEmpty() &&
+        japanese.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&japanese);
+
+    site.name = QStringLiteral("日記");
+    const auto writePage = [this](const char* pictures) {
+        dir.write(QStringLiteral("site/index.html"),
+                  QByteArray(R"(<link rel="stylesheet" href="style.css">)") + pictures);
+    };
+    writePage(R"(<img src="img/sakura.jpg">)");
+    dir.write(QStringLiteral("site/style.css"), QByteArray(2481, 'c'));
+    dir.write(QStringLiteral("site/img/sakura.jpg"), QByteArray(184320, 'j'));
+    {
+        auto first = publishAndWait();
+        first->cmdPublish()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!first->summary().isEmpty(), 10000);
+    }
+    // Since then: the page changed here, the style sheet on the server, and
+    // the page shows a new picture.
+    writePage(R"(<img src="img/sakura.jpg"><img src="img/tulip.jpg">)");
+    dir.write(QStringLiteral("site/img/tulip.jpg"), QByteArray(96512, 'j'));
+    dir.write(QStringLiteral("server/www/style.css"), "body{color:red}");
+    auto window = publishAndWait();
+    const QTreeWidget* plan = window->trvPlan();
+    ASSERT_EQ(plan->topLevelItemCount(), 4);
+    const QStringList states{"変更", "サーバー側で変更あり", "同じ", "新規"};
+    const QStringList files{"index.html", "style.css", "img/sakura.jpg", "img/tulip.jpg"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(plan->topLevelItem(i)->text(0), states[i]) << i;
+        EXPECT_EQ(plan->topLevelItem(i)->text(1), files[i]) << i;
+        // Sent: what changed here; the server's change waits for a tick.
+        EXPECT_EQ(plan->topLevelItem(i)->checkState(0),
+                  i == 0 || i == 3 ? Qt::Checked : Qt::Unchecked)
+            << i;
+    }
+
+    if (!screenshots.isEmpty()) {
+        window->resize(600, 330);
+        QApplication::processEvents();
+        window->grab().save(QString::fromLocal8Bit(screenshots) +
+                            QStringLiteral("/publishplan.png"));
+    }
+    QCoreApplication::removeTranslator(&japanese);
 }
 
 TEST_F(PublishWindows, TheUserMayOverwriteAFileChangedOnTheServer)

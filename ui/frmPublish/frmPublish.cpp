@@ -61,7 +61,9 @@ frmPublish::frmPublish(AppServices& services, SiteSettings::Site site, QStringLi
     m_trvPlan->setRootIsDecorated(false);
     m_trvPlan->setHeaderLabels(
         {QStringLiteral("状態"), QStringLiteral("ファイル"), QStringLiteral("バイト")});
+    m_trvPlan->header()->setSectionResizeMode(kStateColumn, QHeaderView::ResizeToContents);
     m_trvPlan->header()->setSectionResizeMode(kFileColumn, QHeaderView::Stretch);
+    m_trvPlan->header()->setSectionResizeMode(kSizeColumn, QHeaderView::ResizeToContents);
     m_prgFiles = new QProgressBar(this);
     m_prgFiles->setObjectName(QStringLiteral("prgFiles"));
     m_prgFiles->setFormat(QStringLiteral("%v / %m ファイル"));
