@@ -27,7 +27,7 @@ std::optional<SecretAnswer> QtSecretDialogs::ask(const SecretRequest& request)
     auto* secret = new QLineEdit(&dialog);
     secret->setObjectName(QStringLiteral("txtSecret"));
     secret->setEchoMode(QLineEdit::Password);
-    secret->setMinimumWidth(320);
+    secret->setMinimumWidth(420);
     prompt->setBuddy(secret);
     layout->addWidget(secret);
     QCheckBox* keep = nullptr;

@@ -1,7 +1,9 @@
 """ファイル → 公開先の設定… and サーバーに公開 against a real sshd that the
 test starts on 127.0.0.1: a site set up by typing into the dialog, the
 server's fingerprint accepted on first contact, a run cancelled in the middle
-of an upload, then the page published."""
+of an upload, then the page published.
+
+FOLVANE_DESKTOP_LOOK=FOLDER keeps a picture of each window there, to look at."""
 
 import os
 import re
@@ -11,7 +13,7 @@ import unittest
 
 from desktop import DesktopTestCase, wait_for
 from project import write_project
-from session import focus, menu_path, quit_by_menu, settle
+from session import menu_path, quit_by_menu, settle
 from sshserver import SshServer
 
 PASSPHRASE = "open sesame"
@@ -249,11 +251,13 @@ class Publish(DesktopTestCase):
         wait_for(stopped, timeout=10, what="the upload to stop")
         self.assertNotIn("files/big.bin", self.server_files(),
                          "the cancel came too late: make the big file bigger")
-        self.look("cancelled", publish)
+        self.look("cancelled-run", publish)
         self.assertTrue(app.running())
         self.desktop.activate(publish)
         self.desktop.key("Escape")
         app.no_window(r"^サーバーに公開$")
+        # What the cancelled run sent, said again as the window closed.
+        cancelled = self.status_bar(window, "cancelled")
 
         # Again: everything arrives and nothing temporary stays behind. The
         # status bar says what was sent (for up to 3 s, its timer clears it)
@@ -262,9 +266,11 @@ class Publish(DesktopTestCase):
         said = []
 
         def status_said():
-            if self.pixels_between(blank, self.status_bar(window, "status")) > 0:
+            now = self.status_bar(window, "status")
+            if self.pixels_between(blank, now) and self.pixels_between(cancelled, now):
                 said.append(True)
             return said
+
         def arrived():
             status_said()
             return self.published_completely()
@@ -283,6 +289,7 @@ class Publish(DesktopTestCase):
             wait_for(status_said, timeout=3, what="the status bar to say what was sent")
         self.look("main-window", window, wait=0)
         quit_by_menu(self.desktop, app, window)
+
 
 if __name__ == "__main__":
     unittest.main()

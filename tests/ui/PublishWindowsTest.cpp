@@ -248,6 +248,9 @@ TEST_F(PublishWindows, CancelStopsTheUploadAndTheWindowStaysUsable)
     EXPECT_TRUE(window->cmdCancel()->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!summary.isEmpty(), 10000);
     EXPECT_TRUE(summary.contains(QStringLiteral("キャンセル"))) << summary.toStdString();
+    // The file that was stopped, named as the plan names it.
+    EXPECT_TRUE(window->lblStatus()->text().contains(QStringLiteral("\ns.css: ")))
+        << window->lblStatus()->text().toStdString();
     EXPECT_EQ(server("www/index.html"), QString::fromUtf8(TempDir::read(page)));
     EXPECT_FALSE(QFileInfo::exists(dir.path(QStringLiteral("server/www/s.css"))));
     EXPECT_FALSE(window->busy());

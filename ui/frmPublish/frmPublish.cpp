@@ -217,9 +217,19 @@ void frmPublish::showProgress(const PublishUpload::Progress& progress)
     m_prgFiles->setValue(int(progress.fileIndex));
     m_prgBytes->setValue(permille(progress.totalSent, progress.totalSize));
     m_lblStatus->setText(QStringLiteral("%1（%2 / %3 バイト）")
-                             .arg(progress.remotePath)
+                             .arg(sitePath(progress.remotePath))
                              .arg(progress.totalSent)
                              .arg(progress.totalSize));
+}
+
+QString frmPublish::sitePath(const QString& remotePath) const
+{
+    // As the plan shows it: from the site's folder on the server.
+    for (const PublishPlan::PlannedFile& file : m_plan.files) {
+        if (file.remotePath == remotePath)
+            return file.relativePath;
+    }
+    return remotePath;
 }
 
 void frmPublish::showResult(const PublishUpload::Result& result)
@@ -235,7 +245,8 @@ void frmPublish::showResult(const PublishUpload::Result& result)
     summary += QStringLiteral("。");
     QString details = summary;
     for (const PublishUpload::FileFailure& failure : result.failed)
-        details += QLatin1Char('\n') + failure.remotePath + QStringLiteral(": ") + failure.message;
+        details += QLatin1Char('\n') + sitePath(failure.remotePath) + QStringLiteral(": ") +
+                   failure.message;
     if (!result.error.isEmpty())
         details += QLatin1Char('\n') + result.error;
     m_lblStatus->setText(details);

@@ -62,6 +62,7 @@ private:
     void publish();
     void cancel();
     void setBusy(bool busy);
+    QString sitePath(const QString& remotePath) const;
 
     AppServices& m_services;
     SiteSettings::Site m_site;
