@@ -250,6 +250,11 @@ bool SftpTransport::connectSession()
     ssh_options_set(ssh, SSH_OPTIONS_KNOWNHOSTS, ownKnownHosts.constData());
     ssh_options_set(ssh, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, userKnownHosts.constData());
     ssh_options_set(ssh, SSH_OPTIONS_TIMEOUT, &timeout);
+    // Each write waits for the server's answer; with Nagle's algorithm on,
+    // the last piece of every request waits for a delayed ACK first (40 ms
+    // per 64 KiB here, under 2 MB/s).
+    const int noDelay = 1;
+    ssh_options_set(ssh, SSH_OPTIONS_NODELAY, &noDelay);
 
     // Non-blocking so that cancel() is noticed while the server is slow to answer.
     ssh_set_blocking(ssh, 0);
@@ -456,6 +461,10 @@ std::optional<QStringList> SftpTransport::listFiles(const QString& folder)
         return std::nullopt;
     sftp_dir dir = sftp_opendir(m_session->sftp, remoteBytes(folder).constData());
     if (!dir) {
+        if (!cancelled() && sftp_get_error(m_session->sftp) == SSH_FX_NO_SUCH_FILE) {
+            fail(TransportError::Kind::Remote, QString());
+            return std::nullopt;
+        }
         failRemote(QStringLiteral("%1 の一覧を得られません").arg(folder));
         return std::nullopt;
     }
