@@ -212,7 +212,18 @@ TEST_F(FtpTransportTest, FilesAreWrittenListedRenamedAndRemoved)
                                        QStringLiteral("写真.jpg")}));
         ASSERT_TRUE(transport->remove(hidden));
 
+        // vsftpd's RNTO onto an existing name replaces it (it calls rename(2));
+        // other servers refuse, and the protocol does not say, so the
+        // transport does not count on it.
         EXPECT_FALSE(transport->renameReplaces());
+        const QString other = folder + QStringLiteral("/other.jpg");
+        ASSERT_TRUE(transport->upload(dir.write(QStringLiteral("b.bin"), "other"), other, {}));
+        ASSERT_TRUE(transport->upload(source, target, {}));
+        EXPECT_TRUE(transport->rename(other, target))
+            << transport->lastError().message.toStdString();
+        EXPECT_EQ(TempDir::read(local + QStringLiteral("/site/画像 2024/写真.jpg")), "other");
+        ASSERT_TRUE(transport->upload(source, target, {}));
+
         const QString moved = folder + QStringLiteral("/moved.jpg");
         ASSERT_TRUE(transport->rename(target, moved))
             << transport->lastError().message.toStdString();

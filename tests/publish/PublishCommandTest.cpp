@@ -446,6 +446,7 @@ TEST_P(PublishCommandTest, RunsKilledDuringTheUploadLeaveWholeFilesAndTheNextRun
     }
 
     int endedBeforeKill = 0;
+    int caughtMidway = 0; // kills that left a mix, a temporary or an aside file
     for (int generation = 2; generation < 2 + kKilledRuns; ++generation) {
         SCOPED_TRACE(QStringLiteral("generation %1").arg(generation).toStdString());
         const QMap<QString, QByteArray> old = smallSiteFiles(generation - 1);
@@ -467,7 +468,10 @@ TEST_P(PublishCommandTest, RunsKilledDuringTheUploadLeaveWholeFilesAndTheNextRun
             uploadUs = uploadUs * 2 / 3;
         }
 
-        expectOldOrNew(ContentsOfFolder(serverFolder()), old, fresh);
+        const QMap<QString, QByteArray> server = ContentsOfFolder(serverFolder());
+        expectOldOrNew(server, old, fresh);
+        if (server != old && server != fresh)
+            ++caughtMidway;
 
         const CommandRun next = publish();
         ASSERT_TRUE(next.finished && next.exitCode == 0) << next.transcript();
@@ -481,9 +485,11 @@ TEST_P(PublishCommandTest, RunsKilledDuringTheUploadLeaveWholeFilesAndTheNextRun
             break;
     }
     EXPECT_LT(endedBeforeKill, kKilledRuns / 2) << "most kills land during the upload";
-    std::printf("[ kills ] %s: %d of %d runs ended before the kill (upload %lld ms)\n",
+    EXPECT_GT(caughtMidway, 0);
+    std::printf("[ kills ] %s: %d of %d runs ended before the kill, %d left the server midway "
+                "(upload %lld ms)\n",
                 GetParam() == Protocol::Sftp ? "sftp" : "ftps", endedBeforeKill, kKilledRuns,
-                static_cast<long long>(uploadUs / 1000));
+                caughtMidway, static_cast<long long>(uploadUs / 1000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PublishCommandTest,
