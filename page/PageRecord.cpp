@@ -1,6 +1,7 @@
 #include "PageRecord.h"
 
 #include "HtmlPlainText.h"
+#include "platform/TextFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -124,10 +124,13 @@ bool Write(const QString& folder, const RecordedPage& page, QString* reason)
     object[kSummary] = page.summary;
     object[kMade] = page.made.toUTC().toString(Qt::ISODateWithMs);
 
+    // An entry is made again with its page, so it replaces the old one
+    // without waiting for the disk: a thousand pages would otherwise spend
+    // most of their time there.
     const QString file = EntryFile(folder, page.pagePath);
-    QSaveFile entry(file);
-    if (!entry.open(QIODevice::WriteOnly) ||
-        entry.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) < 0 || !entry.commit())
+    TextLineWriter entry(TextEncoding::Utf8);
+    if (!entry.open(file, TextLineWriter::Commit::AtomicUnsynced) ||
+        !entry.writeRaw(QJsonDocument(object).toJson(QJsonDocument::Indented)) || !entry.commit())
         return fail(QStringLiteral("書き込めません: ") + file);
     return true;
 }

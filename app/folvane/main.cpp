@@ -25,7 +25,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -83,6 +85,28 @@ void waitWhileProcessingEvents(int milliseconds)
     loop.exec();
 }
 
+// The project is read while the splash is up; a message of the start-up
+// (a project that cannot be read, work to recover) waits until the splash
+// has had its second and is gone, so nothing shows over or beside it.
+class MessagesAfterSplash final : public MessageBoxes {
+public:
+    MessagesAfterSplash(MessageBoxes& boxes, std::function<void()> finishSplash)
+        : m_boxes(boxes), m_finishSplash(std::move(finishSplash))
+    {
+    }
+
+    MessageAnswer show(const QString& text, MessageIcon icon, MessageButtons buttons,
+                       const QString& title = QString()) override
+    {
+        m_finishSplash();
+        return m_boxes.show(text, icon, buttons, title);
+    }
+
+private:
+    MessageBoxes& m_boxes;
+    std::function<void()> m_finishSplash;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,7 +122,22 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/folvane/icons/folvane.svg")));
     loadJapaneseTranslations(app);
 
-    QtMessageBoxes messages;
+    // The splash goes up first and stays one second in all; the window and
+    // its editors are built, and the project is read into them, meanwhile.
+    auto splash = std::make_unique<frmSplash>();
+    splash->showAndPaint();
+    QElapsedTimer splashShown;
+    splashShown.start();
+    const auto finishSplash = [&splash, &splashShown] {
+        if (!splash)
+            return;
+        waitWhileProcessingEvents(
+            std::max<int>(0, kSplashMilliseconds - static_cast<int>(splashShown.elapsed())));
+        splash.reset();
+    };
+
+    QtMessageBoxes boxes;
+    MessagesAfterSplash messages(boxes, finishSplash);
     QtFileDialogs dialogs;
     DesktopShell shell;
     SettingsStore settings(programName);
@@ -112,22 +151,14 @@ int main(int argc, char** argv)
                          PublishingSetup::Desktop()};
     basVariables vars;
 
-    // The splash goes up first; the window and its editors are built while
-    // it is on the screen, and it stays there one second in all.
-    auto splash = std::make_unique<frmSplash>();
-    splash->showAndPaint();
-    QElapsedTimer splashShown;
-    splashShown.start();
     frmMain window(vars, services);
-    messages.setParent(&window);
+    boxes.setParent(&window);
     dialogs.setParent(&window);
-    waitWhileProcessingEvents(
-        std::max<int>(0, kSplashMilliseconds - static_cast<int>(splashShown.elapsed())));
-    splash.reset();
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    window.Form_Load(arguments.join(QLatin1Char(' ')));
+    window.Form_Load(arguments.join(QLatin1Char(' ')), finishSplash);
+    finishSplash();
     window.show();
     return app.exec();
 }

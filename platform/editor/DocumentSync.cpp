@@ -62,6 +62,8 @@ void DocumentSync::requestFill(int expected)
     // at once (it mostly runs before the engine lays the document out): the
     // load is done as soon as the document is in place, and a later request
     // finds the serialised form waiting.
+    if (!writesOutAtOnce())
+        return;
     m_page.runScript(kSerialise, [alive, expected, changesAtStart](const QVariant& html) {
         if (alive)
             alive->onLoadedDocumentSerialised(expected, changesAtStart, html);
@@ -90,12 +92,13 @@ void DocumentSync::onFillAnswer(int expected, const QVariant& answer)
     }
     // Loading the same HTML again gives the same document, so it serves a
     // renderer crash until the serialised form arrives.
+    const bool writeOutComing = writesOutAtOnce();
     m_lastKnownHtml = m_pendingHtml;
     m_untouchedBlank = m_pendingHtml.isEmpty();
     m_pendingHtml.clear();
     m_recoveries = 0;
     m_page.clearHistory();
-    enter(State::Serialising);
+    enter(writeOutComing ? State::Serialising : State::Ready);
 }
 
 void DocumentSync::onLoadedDocumentSerialised(int expected, quint64 changesAtStart,
@@ -106,6 +109,11 @@ void DocumentSync::onLoadedDocumentSerialised(int expected, quint64 changesAtSta
         return;
     rememberDocument(html, changesAtStart);
     enter(State::Ready);
+}
+
+bool DocumentSync::writesOutAtOnce() const
+{
+    return m_pendingHtml.size() < kLargestEagerWriteOut;
 }
 
 void DocumentSync::injectRuntime(int expected)

@@ -56,6 +56,10 @@ public:
     static constexpr int kMaxRecoveries = 2;
     // How often the runtime is put into a page that came without it.
     static constexpr int kMaxInjections = 3;
+    // A document from this length on is written out only when asked for:
+    // writing it out at once would hold up the editors' shared renderer for
+    // a good part of a second while the window first shows.
+    static constexpr qsizetype kLargestEagerWriteOut = 256 * 1024;
 
     DocumentSync(Page& page, QString channelSource, QString runtimeSource,
                  QObject* parent = nullptr);
@@ -108,6 +112,8 @@ private:
     void onFillAnswer(int expected, const QVariant& answer);
     void onLoadedDocumentSerialised(int expected, quint64 changesAtStart, const QVariant& html);
     void injectRuntime(int expected);
+    // Whether the document being filled is written out with the fill.
+    bool writesOutAtOnce() const;
     void serialiseFor(std::vector<std::function<void(const QString&)>> waiting);
 
     Page& m_page;

@@ -112,6 +112,28 @@ TEST_F(DocumentSyncTest, LoadWalksThroughEachStateAndServesRequestsOnceWritten)
     EXPECT_TRUE(page.scripts.empty());
 }
 
+TEST_F(DocumentSyncTest, ALargeDocumentIsReadyOnceFilledAndWrittenOutWhenFirstAskedFor)
+{
+    const QString large = QStringLiteral("<p>") +
+                          QString(DocumentSync::kLargestEagerWriteOut, QLatin1Char('x')) +
+                          QStringLiteral("</p>");
+    sync.load(large);
+    sync.pageLoadFinished(true);
+    ASSERT_EQ(page.scripts.size(), 1u) << "only the fill";
+
+    page.answerNext(filled(1));
+    EXPECT_EQ(sync.state(), State::Ready);
+    EXPECT_FALSE(sync.cachedHtml());
+    EXPECT_EQ(sync.lastKnownHtml(), large) << "what a lost renderer gets back";
+
+    QString answer;
+    sync.requestDocument([&answer](const QString& html) { answer = html; });
+    ASSERT_EQ(page.scripts.size(), 1u);
+    EXPECT_EQ(page.answerNext(kSerialised), QStringLiteral("window.folvaneEditor.documentHTML()"));
+    EXPECT_EQ(answer, kSerialised);
+    EXPECT_EQ(sync.cachedHtml(), kSerialised);
+}
+
 TEST_F(DocumentSyncTest, AChangeDropsTheKnownDocumentAndAChangeDuringAWriteOutKeepsItUnknown)
 {
     loadThrough(QStringLiteral("<p>x</p>"));

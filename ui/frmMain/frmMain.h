@@ -65,7 +65,10 @@ public:
     AppServices& services() const { return m_services; }
 
     // --- Start-up and shutdown (frmMainLoad.cpp) -----------------------------
-    void Form_Load(const QString& commandLine);
+    // beforeOtherWindows runs before a window other than a message box (the
+    // preview kept open from the last run) is shown.
+    void Form_Load(const QString& commandLine,
+                   const std::function<void()>& beforeOtherWindows = {});
     void Form_Unload();
     // Asked before the window closes; false keeps the window open.
     bool QueryUnload();

@@ -33,7 +33,7 @@ bool isPreviewPage(const QString& path)
 
 } // namespace
 
-void frmMain::Form_Load(const QString& commandLine)
+void frmMain::Form_Load(const QString& commandLine, const std::function<void()>& beforeOtherWindows)
 {
     SettingsStore& settings = m_services.settings;
     settings.SaveSetting(SettingsKeys::kInstallationDirectory, SettingsKeys::kRootPath,
@@ -78,6 +78,8 @@ void frmMain::Form_Load(const QString& commandLine)
     m_recovery->activate();
     if (restored)
         setModified(true);
+    if (beforeOtherWindows)
+        beforeOtherWindows();
     restorePagePreview();
 }
 

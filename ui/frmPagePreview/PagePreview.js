@@ -41,6 +41,21 @@
         return box.bottom >= 0 && box.top <= window.innerHeight;
     };
 
+    // Changes only the characters that differ, so the engine shapes again
+    // only those and keeps what it knows of the rest of the line's text.
+    function replaceChangedText(node, text) {
+        const old = node.data;
+        let start = 0;
+        while (start < old.length && start < text.length && old[start] === text[start])
+            ++start;
+        let endOld = old.length, endNew = text.length;
+        while (endOld > start && endNew > start && old[endOld - 1] === text[endNew - 1]) {
+            --endOld;
+            --endNew;
+        }
+        node.replaceData(start, endOld - start, text.slice(start, endNew));
+    }
+
     // Makes the children of `now` equal to those of `next`, which it takes
     // from: the equal runs at both ends stay, a single changed node of the
     // same kind is followed down, anything else in between is replaced.
@@ -65,7 +80,7 @@
             const old = before[start], replacement = after[start];
             if (old.nodeType === Node.TEXT_NODE && replacement.nodeType === Node.TEXT_NODE) {
                 const wasInView = inView(old);
-                old.nodeValue = replacement.nodeValue;
+                replaceChangedText(old, replacement.nodeValue);
                 return { node: old, wasInView };
             }
             if (old.nodeType === Node.ELEMENT_NODE && old.nodeName === replacement.nodeName &&
@@ -86,18 +101,20 @@
     }
 
     const changed = patch(document.body, incoming.body);
+    // Lays the page out now rather than at the next frame, while the engine
+    // waits for that frame anyway; the place that changed is looked for in
+    // that layout.
+    const patched = performance.now();
+    void document.documentElement.offsetHeight;
+    const laidOut = performance.now();
     if (changed && changed.wasInView) {
         const node = changed.node;
         const element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement;
         if (element && !inView(node))
             element.scrollIntoView({ block: 'nearest' });
     }
-    // Lays the page out now rather than at the next frame, while the engine
-    // waits for that frame anyway.
-    const patched = performance.now();
-    void document.documentElement.offsetHeight;
     return {
-        how: 'patch', parse: parsed - started, apply: patched - parsed,
-        layout: performance.now() - patched
+        how: 'patch', parse: parsed - started, apply: patched - parsed + performance.now() - laidOut,
+        layout: laidOut - patched
     };
 })

@@ -33,6 +33,15 @@
     ]);
     const PRESERVE_WHITESPACE = new Set(['PRE', 'LISTING', 'XMP', 'PLAINTEXT', 'TEXTAREA']);
 
+    // From this length of document on, paragraphs off the screen are not laid
+    // out until they come into view (a megabyte of text takes the engine a
+    // second to lay out whole). Such a paragraph holds its floats and clips
+    // what overflows it, so smaller documents keep the usual layout.
+    const LARGE_DOCUMENT = 256 * 1024;
+    const largeDocumentSheet = new CSSStyleSheet();
+    largeDocumentSheet.replaceSync(
+        'body > p { content-visibility: auto; contain-intrinsic-size: auto 1.5em; }');
+
     const HTML_SPACE = /^[ \t\n\r\f]*$/;
     const BLANK = /^[ \t\n\r\f\u00a0]*$/;
 
@@ -770,6 +779,8 @@
                 const content = takeChildren(body);
                 normaliseBody(content);
                 document.head.replaceChildren(takeChildren(parsed.head));
+                // A sheet of the page's own, outside its DOM, so never written out.
+                document.adoptedStyleSheets = html.length >= LARGE_DOCUMENT ? [largeDocumentSheet] : [];
                 document.body.replaceChildren(content);
                 loaded = true;
                 // Placing the caret lays the document out: at the next frame,
