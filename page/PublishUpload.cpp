@@ -174,7 +174,11 @@ bool Uploader::sendOne(const PublishPlan::PlannedFile& file, Progress& progress,
     }
     // What the server says of the new file; renaming it does not change
     // that. It is recorded as pending before the rename, so that a run
-    // stopped between the rename and the record still knows the file.
+    // stopped between the rename and the record still knows the file. A
+    // pending file that a stopped run did place is the recorded one first.
+    if (const std::optional<UploadedFile> placed = m_record.findPending(file.remotePath);
+        placed && file.server && PublishPlan::ServerMatches(*file.server, *placed))
+        m_record.set(file.remotePath, *placed);
     UploadedFile recorded{size, sha256, size, QDateTime()};
     if (const std::optional<RemoteFileInfo> server = m_transport.stat(temporary)) {
         recorded.serverSize = server->size;

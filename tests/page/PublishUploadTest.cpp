@@ -131,6 +131,19 @@ TEST_P(PublishUploadTest, AFileRenamedIntoPlaceButNotRecordedIsOursForTheNextRun
     EXPECT_TRUE(result.complete()) << result.error.toStdString();
     EXPECT_EQ(result.sent, (QStringList{"/www/about.html", "/www/img/new.png"}));
     EXPECT_EQ(serverFiles(m_server.path()), newServer());
+
+    // The page changes again and the next run dies before its rename: the
+    // page the stopped run placed is still known as ours.
+    m_local.write(QStringLiteral("index.html"), "newer index page");
+    auto dyingAgain = transport();
+    dyingAgain->dieAtOperation = 3;
+    EXPECT_FALSE(publish(*dyingAgain).complete());
+    auto last = transport();
+    const auto lastRecord = PublishRecord::Load(recordPath());
+    ASSERT_TRUE(lastRecord);
+    const auto lastPlan = MakePlan(m_set, kRemoteFolder, *lastRecord, *last);
+    ASSERT_TRUE(lastPlan);
+    EXPECT_EQ(lastPlan->files[0].state, FileState::Changed);
 }
 
 TEST_P(PublishUploadTest, SendsUnderATemporaryNameAndRenamesIntoPlace)
