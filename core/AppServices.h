@@ -6,6 +6,7 @@
 
 class FileDialogs;
 class MessageBoxes;
+class SecretDialogs;
 class SettingsStore;
 class Shell;
 
@@ -14,6 +15,7 @@ class Shell;
 struct AppServices {
     MessageBoxes& messages;
     FileDialogs& dialogs;
+    SecretDialogs& secretDialogs;
     Shell& shell;
     SettingsStore& settings;
     // The folder that holds the program file, without a trailing "/".

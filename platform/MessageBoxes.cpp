@@ -78,6 +78,9 @@ MessageAnswer QtMessageBoxes::show(const QString& text, MessageIcon icon, Messag
 {
     StrictMessageBox box(toQtIcon(icon), title.isEmpty() ? kProgramTitle : title, text,
                          toQtButtons(buttons), m_parent, buttons == MessageButtons::YesNo);
+    // The text can be selected and copied (a server's fingerprint, a path);
+    // the keyboard stays with the buttons.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;

@@ -5,6 +5,7 @@
 #include "core/basVariables.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
+#include "platform/SecretDialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "platform/editor/WebEngineStartup.h"
@@ -139,10 +140,12 @@ int main(int argc, char** argv)
     QtMessageBoxes boxes;
     MessagesAfterSplash messages(boxes, finishSplash);
     QtFileDialogs dialogs;
+    QtSecretDialogs secretDialogs;
     DesktopShell shell;
     SettingsStore settings(programName);
     AppServices services{messages,
                          dialogs,
+                         secretDialogs,
                          shell,
                          settings,
                          QCoreApplication::applicationDirPath(),
@@ -154,6 +157,7 @@ int main(int argc, char** argv)
     frmMain window(vars, services);
     boxes.setParent(&window);
     dialogs.setParent(&window);
+    secretDialogs.setParent(&window);
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

@@ -3,7 +3,8 @@
 session of --minutes minutes (20 by default) with the live preview open.
 Every minute it types into the header, the body, the footer and the title,
 switching tabs between them, and saves; every five minutes it creates the
-page; halfway it opens another project and comes back.
+page; halfway it opens another project and comes back. The first minute
+starts by creating the page and opening the other project and coming back.
 
 Reports the memory (PSS) of the program and its web engine processes after
 the first minute and at the end, and the number of processes and open
@@ -85,6 +86,14 @@ class Day:
 
     def minute(self, number, minutes):
         start = time.monotonic()
+        # The first minute starts by doing once what the day does now and
+        # then, so what a first use opens for good (the file dialog's MIME
+        # database, the page written) is in the figures the end is compared
+        # with; it ends like every other minute, with typing and a save.
+        if number == 0:
+            self.create_page()
+            self.open_project(self.other)
+            self.open_project(self.project)
         word = f"m{number}"
         self.type_into_part(1, f"head {word} ")
         self.type_into_part(2, f"body {word} 本文の続き。")

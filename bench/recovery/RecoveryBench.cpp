@@ -9,6 +9,7 @@
 #include "core/basVariables.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
+#include "platform/SecretDialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "platform/editor/RichTextEditor.h"
@@ -78,16 +79,14 @@ private:
 struct Program {
     QtMessageBoxes messages;
     QtFileDialogs dialogs;
+    QtSecretDialogs secretDialogs;
     DesktopShell shell;
     SettingsStore settings{QStringLiteral("folvane-recovery-bench")};
     QTemporaryDir state;
-    AppServices services{messages,
-                         dialogs,
-                         shell,
-                         settings,
-                         QStringLiteral("/opt/folvane"),
-                         state.path(),
-                         state.path() + QStringLiteral("/recovery")};
+    AppServices services{messages,      dialogs,
+                         secretDialogs, shell,
+                         settings,      QStringLiteral("/opt/folvane"),
+                         state.path(),  state.path() + QStringLiteral("/recovery")};
     basVariables vars;
     std::unique_ptr<frmMain> window;
 

@@ -13,12 +13,13 @@ def empty_document(paragraphs=()):
 
 
 def write_project(path, name="テスト", title="", header=(), body=(), footer=(), template="",
-                  keep_article=True):
+                  keep_article=True, page=""):
     """A project that keeps its article, with the given paragraphs; without
-    keep_article, one whose file holds the project's settings only."""
+    keep_article, one whose file holds the project's settings only. A page
+    names the HTML page the project was last made into."""
     lines = ["@FVFolvane", "1.0", "@FVProjectName", name, "@FVSectionName", *SECTIONS,
              "@FVProjectDescriptionStart", "", "@FVProjectDescriptionEnd",
-             "@FVHTMLTemplatePath", template, "@FVHTMLPagePath", " 0", "",
+             "@FVHTMLTemplatePath", template, "@FVHTMLPagePath", " 1" if page else " 0", page,
              "@FVHTMLPageTitle", " 0", "", "", "", "@FVWrittenByStart", "", "@FVWrittenByEnd",
              "@FVDateFormat", "yyyy年m月d日"]
     if keep_article:

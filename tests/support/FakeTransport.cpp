@@ -22,9 +22,29 @@ bool FakeTransport::operation(const QString& entry)
     return true;
 }
 
+namespace {
+
+bool askUntilGiven(TransportPrompts& prompts, SecretKind kind, const QString& expected)
+{
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const std::optional<QString> given = prompts.secret(kind, attempt);
+        if (!given)
+            return false;
+        if (*given == expected) {
+            prompts.secretAccepted(kind, *given);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool FakeTransport::open(TransportPrompts& prompts)
 {
     ++openCount;
+    if (onOpen)
+        onOpen();
     if (openFailure) {
         m_error = *openFailure;
         return false;
@@ -32,18 +52,12 @@ bool FakeTransport::open(TransportPrompts& prompts)
     if (newServer && !prompts.acceptNewServer(*newServer))
         return fail(TransportError::Kind::HostKeyUnknown,
                     QStringLiteral("サーバーを信頼しなかったので接続しません。"));
-    if (password.isEmpty())
-        return true;
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        const std::optional<QString> given = prompts.secret(SecretKind::Password, attempt);
-        if (!given)
-            break;
-        if (*given == password) {
-            prompts.secretAccepted(SecretKind::Password, *given);
-            return true;
-        }
-    }
-    return fail(TransportError::Kind::Authentication, QStringLiteral("認証に失敗しました。"));
+    if (!passphrase.isEmpty() && !askUntilGiven(prompts, SecretKind::KeyPassphrase, passphrase))
+        return fail(TransportError::Kind::Authentication,
+                    QStringLiteral("鍵ファイルを開けません。"));
+    if (!password.isEmpty() && !askUntilGiven(prompts, SecretKind::Password, password))
+        return fail(TransportError::Kind::Authentication, QStringLiteral("認証に失敗しました。"));
+    return true;
 }
 
 std::optional<RemoteFileInfo> FakeTransport::stat(const QString& path)

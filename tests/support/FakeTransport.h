@@ -39,6 +39,11 @@ public:
     std::optional<ServerIdentity> newServer;
     // open() asks for a password (three attempts) until it gets this one.
     QString password;
+    // open() first asks for the key's passphrase (three attempts) until it
+    // gets this one, as with an encrypted key file.
+    QString passphrase;
+    // Called on the transport's thread when open() starts.
+    std::function<void()> onOpen;
 
     QStringList log;
     int openCount = 0;

@@ -1,5 +1,6 @@
 #include "ScriptedDialogs.h"
 
+#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,18 @@ std::optional<QString> ScriptedFileDialogs::show(const FileDialogRequest& reques
     }
     const std::optional<QString> next = m_choices.front();
     m_choices.pop_front();
+    return next;
+}
+
+std::optional<SecretAnswer> ScriptedSecretDialogs::ask(const SecretRequest& request)
+{
+    calls.append({request, QThread::currentThread()});
+    if (m_answers.empty()) {
+        ADD_FAILURE() << "unexpected secret dialog: " << request.prompt.toStdString();
+        return std::nullopt;
+    }
+    const std::optional<SecretAnswer> next = m_answers.front();
+    m_answers.pop_front();
     return next;
 }
 

@@ -2,10 +2,13 @@
 
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
+#include "platform/SecretDialogs.h"
 #include "platform/Shell.h"
 
 #include <QList>
 #include <QString>
+
+class QThread;
 
 #include <deque>
 #include <optional>
@@ -50,6 +53,31 @@ public:
 
 private:
     std::deque<std::optional<QString>> m_choices;
+};
+
+// Secret dialogs for tests: records every request (and the thread that asked)
+// and returns queued answers (nullopt stands for Cancel). A dialog without a
+// queued answer fails the test.
+class ScriptedSecretDialogs : public SecretDialogs {
+public:
+    struct Call {
+        SecretRequest request;
+        QThread* thread; // where the dialog was shown
+    };
+
+    void type(const QString& secret, bool keep = false)
+    {
+        m_answers.push_back(SecretAnswer{secret, keep});
+    }
+    void cancel() { m_answers.push_back(std::nullopt); }
+
+    std::optional<SecretAnswer> ask(const SecretRequest& request) override;
+
+    QList<Call> calls;
+    int pendingAnswers() const { return int(m_answers.size()); }
+
+private:
+    std::deque<std::optional<SecretAnswer>> m_answers;
 };
 
 // A shell that starts nothing and records what it was asked to do.

@@ -129,10 +129,12 @@ protected:
         QStringLiteral("folvane-commands-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     ScriptedMessageBoxes messages;
     ScriptedFileDialogs dialogs;
+    ScriptedSecretDialogs secretDialogs;
     RecordingShell shell;
     SettingsStore settings{settingsName};
     AppServices services{messages,
                          dialogs,
+                         secretDialogs,
                          shell,
                          settings,
                          QStringLiteral("/opt/folvane/bin"),

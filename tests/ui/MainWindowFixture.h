@@ -48,10 +48,12 @@ protected:
 
     ScriptedMessageBoxes messages;
     ScriptedFileDialogs dialogs;
+    ScriptedSecretDialogs secretDialogs;
     RecordingShell shell;
     SettingsStore settings{QStringLiteral("folvane-ui-tests")};
     AppServices services{messages,
                          dialogs,
+                         secretDialogs,
                          shell,
                          settings,
                          QStringLiteral("/opt/folvane"),

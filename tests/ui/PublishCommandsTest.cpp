@@ -53,7 +53,11 @@ TEST_F(PublishCommands, PublishesTheProjectsPageAndSaysSoInTheStatusBar)
     // A second choice of the command shows the same window.
     trigger(MainCommand::mnuPublish);
     EXPECT_EQ(window->publishWindow(), publish);
+    // The status timer cleared the text while the window covered the status
+    // bar: closing the window says it again.
+    window->stbMain()->setPanelText(1, QString());
     publish->close();
+    EXPECT_EQ(window->stbMain()->panelText(1), QStringLiteral("公開: diary に 2 件送りました。"));
 }
 
 TEST_F(PublishCommands, SaysWhyThereIsNothingToPublish)

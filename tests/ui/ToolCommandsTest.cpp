@@ -101,10 +101,11 @@ TEST(ToolCommandsWithAFailingShell, EditCurrentPageReportsTheErrorWithItsOwnCapt
     TempDir dir;
     ScriptedMessageBoxes messages;
     ScriptedFileDialogs dialogs;
+    ScriptedSecretDialogs secretDialogs;
     FailingShell shell;
     SettingsStore settings{QStringLiteral("folvane-failing-shell-") +
                            QUuid::createUuid().toString(QUuid::WithoutBraces)};
-    AppServices services{messages, dialogs, shell, settings, dir.path(), dir.path()};
+    AppServices services{messages, dialogs, secretDialogs, shell, settings, dir.path(), dir.path()};
     basVariables vars;
     frmMain window(vars, services);
     vars.document.strHTMLPagePath = dir.write(QStringLiteral("page.html"), "<html></html>");

@@ -34,8 +34,8 @@ protected:
         vars = std::make_unique<basVariables>();
         settings = std::make_unique<SettingsStore>(settingsName);
         services = std::make_unique<AppServices>(
-            AppServices{messages, dialogs, shell, *settings, QStringLiteral("/opt/folvane/bin"),
-                        dir.path(QStringLiteral("Documents"))});
+            AppServices{messages, dialogs, secretDialogs, shell, *settings,
+                        QStringLiteral("/opt/folvane/bin"), dir.path(QStringLiteral("Documents"))});
         window = std::make_unique<frmMain>(*vars, *services);
     }
 
@@ -58,6 +58,7 @@ protected:
         QStringLiteral("folvane-startup-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     ScriptedMessageBoxes messages;
     ScriptedFileDialogs dialogs;
+    ScriptedSecretDialogs secretDialogs;
     RecordingShell shell;
     std::unique_ptr<basVariables> vars;
     std::unique_ptr<SettingsStore> settings;

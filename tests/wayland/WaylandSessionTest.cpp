@@ -42,9 +42,11 @@ TEST(WaylandSession, TypesSavesAndQuitsKeepingTheStoredSize)
 
     ScriptedMessageBoxes messages;
     ScriptedFileDialogs dialogs;
+    ScriptedSecretDialogs secretDialogs;
     RecordingShell shell;
     AppServices services{messages,
                          dialogs,
+                         secretDialogs,
                          shell,
                          settings,
                          QStringLiteral("/opt/folvane"),

@@ -54,6 +54,12 @@ void frmMain::showPublish()
     m_frmPublish = new frmPublish(m_services, *site, {page}, this);
     m_frmPublish->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_frmPublish, &frmPublish::published, this, &frmMain::setStatusText);
+    // The window covers the status bar while it is open: what was sent is
+    // said again when the user closes it.
+    connect(m_frmPublish, &QDialog::finished, this, [this, window = m_frmPublish.data()] {
+        if (!window->summary().isEmpty())
+            setStatusText(window->summary());
+    });
     m_frmPublish->show();
     m_frmPublish->start();
 }

@@ -312,7 +312,6 @@ void frmPagePreview::readArticle()
             return;
         m_timing.serialised = nowMs();
         mergeArticle(documents);
-        m_timing.merged = nowMs();
         finishRead();
     });
 }
@@ -347,23 +346,32 @@ void frmPagePreview::watchTemplate(const QString& path)
 
 void frmPagePreview::mergeArticle(const PartDocuments& documents)
 {
-    ArticleSnapshot article(m_fields, documents);
+    const ArticleSnapshot article(m_fields, documents);
+    const bool pageSent = sendMergedPage(article);
+    m_timing.merged = nowMs();
+    // Counted while the page's renderer takes the page in: a long body takes
+    // a while to count.
     setCounts(describeCounts(ArticleCounts::CountArticle(article)));
+    if (pageSent)
+        setWindowTitle(kCaption + QStringLiteral(" - ") + m_lblCounts->text());
+}
 
+bool frmPagePreview::sendMergedPage(const ArticleView& article)
+{
     const QString templatePath = m_vars.document.strHTMLTemplatePath;
     watchTemplate(templatePath);
     if (templatePath.isEmpty()) {
         showReason(CommandTexts::kNoTemplate,
                    QStringLiteral("「ファイル」メニューの「テンプレートを開く」(Ctrl+T) で"
                                   "テンプレートを選ぶと、ここにページが表示されます。"));
-        return;
+        return false;
     }
     if (!NamesExistingFile(templatePath)) {
         showReason(QStringLiteral("テンプレートが見つかりません。"),
                    templatePath.toHtmlEscaped() +
                        QStringLiteral("<br>ファイルが移動または削除されていないか"
                                       "確認してください。"));
-        return;
+        return false;
     }
 
     basExportAsHTML::MergeFailure failure;
@@ -380,9 +388,10 @@ void frmPagePreview::mergeArticle(const PartDocuments& documents)
             showReason(QStringLiteral("テンプレートを読み込めません。"),
                        templatePath.toHtmlEscaped() + checkHint);
         }
-        return;
+        return false;
     }
     showPage(page->text, QUrl::fromLocalFile(basGetDirectory::GetDirectory(templatePath)));
+    return true;
 }
 
 void frmPagePreview::showReason(const QString& headline, const QString& details)

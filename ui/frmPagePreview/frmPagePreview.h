@@ -82,6 +82,9 @@ protected:
 private:
     void readArticle();
     void mergeArticle(const PartDocuments& documents);
+    // Merges the article into the template and sends the page to be shown,
+    // or shows why it cannot; true when a page went.
+    bool sendMergedPage(const ArticleView& article);
     void showReason(const QString& headline, const QString& details);
     void showPage(const QString& html, const QUrl& base);
     void finishRead();

@@ -1,16 +1,17 @@
 #include "WindowPrompts.h"
 
 #include "platform/MessageBoxes.h"
+#include "platform/SecretDialogs.h"
 
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMetaObject>
 #include <QThread>
 #include <QWidget>
 
-WindowPrompts::WindowPrompts(MessageBoxes& messages, std::unique_ptr<SecretStore> store,
-                             SiteSettings::Site site, QWidget* window)
-    : m_messages(messages), m_store(std::move(store)), m_site(std::move(site)), m_window(window)
+WindowPrompts::WindowPrompts(MessageBoxes& messages, SecretDialogs& dialogs,
+                             std::unique_ptr<SecretStore> store, SiteSettings::Site site,
+                             QWidget* window)
+    : m_messages(messages), m_dialogs(dialogs), m_store(std::move(store)), m_site(std::move(site)),
+      m_window(window)
 {
 }
 
@@ -45,33 +46,49 @@ bool WindowPrompts::acceptNewServer(const ServerIdentity& identity)
     });
 }
 
+QString WindowPrompts::WrongSecretProblem(SecretKind kind)
+{
+    return kind == SecretKind::Password ? QStringLiteral("パスワードが違います。")
+                                        : QStringLiteral("パスフレーズが違います。");
+}
+
+QString WindowPrompts::KeepPassphraseCaption()
+{
+    return QStringLiteral("パスフレーズをキーリングに保存する");
+}
+
+SecretKey WindowPrompts::keyOf(SecretKind kind) const
+{
+    return SecretKey{m_site.name, m_site.host, m_site.user, kind};
+}
+
 std::optional<QString> WindowPrompts::secret(SecretKind kind, int attempt)
 {
-    const SecretKey key{m_site.name, m_site.host, m_site.user, kind};
-    if (attempt == 1 && m_store && m_store->available()) {
-        if (std::optional<QString> stored = m_store->lookup(key)) {
-            m_typed = false;
+    bool& keep = kind == SecretKind::Password ? m_keepPassword : m_keepPassphrase;
+    keep = false;
+    if (attempt == 1 && storeRunning()) {
+        if (std::optional<QString> stored = m_store->lookup(keyOf(kind)))
             return stored;
-        }
     }
-    m_typed = true;
-    return onUiThread([&]() -> std::optional<QString> {
-        const QString label =
-            kind == SecretKind::Password
-                ? QStringLiteral("%1@%2 のパスワード:").arg(m_site.user, m_site.host)
-                : QStringLiteral("%1 のパスフレーズ:").arg(m_site.keyFile);
-        bool ok = false;
-        const QString typed = QInputDialog::getText(m_window, kProgramTitle, label,
-                                                    QLineEdit::Password, QString(), &ok);
-        if (!ok)
-            return std::nullopt;
-        return typed;
-    });
+    SecretRequest request;
+    request.prompt = kind == SecretKind::Password
+                         ? QStringLiteral("%1@%2 のパスワード:").arg(m_site.user, m_site.host)
+                         : QStringLiteral("%1 のパスフレーズ:").arg(m_site.keyFile);
+    // The first attempt may have been a stored secret the server refused.
+    if (attempt > 1)
+        request.problem = WrongSecretProblem(kind);
+    if (kind == SecretKind::KeyPassphrase && storeRunning())
+        request.keepCaption = KeepPassphraseCaption();
+    const std::optional<SecretAnswer> answer = onUiThread([&] { return m_dialogs.ask(request); });
+    if (!answer)
+        return std::nullopt;
+    keep = storeRunning() && (kind == SecretKind::Password || answer->keep);
+    return answer->secret;
 }
 
 void WindowPrompts::secretAccepted(SecretKind kind, const QString& secret)
 {
-    // A typed password is kept for next time; a passphrase is not.
-    if (m_typed && kind == SecretKind::Password && m_store && m_store->available())
-        m_store->store(SecretKey{m_site.name, m_site.host, m_site.user, kind}, secret);
+    const bool keep = kind == SecretKind::Password ? m_keepPassword : m_keepPassphrase;
+    if (keep && storeRunning())
+        m_store->store(keyOf(kind), secret);
 }

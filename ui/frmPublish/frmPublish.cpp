@@ -61,7 +61,9 @@ frmPublish::frmPublish(AppServices& services, SiteSettings::Site site, QStringLi
     m_trvPlan->setRootIsDecorated(false);
     m_trvPlan->setHeaderLabels(
         {QStringLiteral("状態"), QStringLiteral("ファイル"), QStringLiteral("バイト")});
+    m_trvPlan->header()->setSectionResizeMode(kStateColumn, QHeaderView::ResizeToContents);
     m_trvPlan->header()->setSectionResizeMode(kFileColumn, QHeaderView::Stretch);
+    m_trvPlan->header()->setSectionResizeMode(kSizeColumn, QHeaderView::ResizeToContents);
     m_prgFiles = new QProgressBar(this);
     m_prgFiles->setObjectName(QStringLiteral("prgFiles"));
     m_prgFiles->setFormat(QStringLiteral("%v / %m ファイル"));
@@ -84,6 +86,10 @@ frmPublish::frmPublish(AppServices& services, SiteSettings::Site site, QStringLi
     m_cmdOpenPage = button("cmdOpenPage", QStringLiteral("公開したページを開く"));
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(close, &QDialogButtonBox::rejected, this, &frmPublish::reject);
+    // Enter publishes what the plan shows, and does nothing before; it never
+    // closes the window.
+    close->button(QDialogButtonBox::Close)->setAutoDefault(false);
+    m_cmdPublish->setDefault(true);
     m_cmdPublish->setEnabled(false);
     m_cmdCancel->setEnabled(false);
     m_cmdOpenPage->setEnabled(false);
@@ -139,8 +145,8 @@ void frmPublish::start()
         return;
     }
     std::unique_ptr<SecretStore> store = setup.makeSecretStore ? setup.makeSecretStore() : nullptr;
-    auto prompts =
-        std::make_unique<WindowPrompts>(m_services.messages, std::move(store), m_site, this);
+    auto prompts = std::make_unique<WindowPrompts>(m_services.messages, m_services.secretDialogs,
+                                                   std::move(store), m_site, this);
     m_worker = new PublishWorker(std::move(transport), std::move(prompts), m_site, m_files,
                                  PublishRecord::FileOf(setup.recordFolder, m_site.name));
     m_worker->moveToThread(&m_thread);
@@ -211,9 +217,19 @@ void frmPublish::showProgress(const PublishUpload::Progress& progress)
     m_prgFiles->setValue(int(progress.fileIndex));
     m_prgBytes->setValue(permille(progress.totalSent, progress.totalSize));
     m_lblStatus->setText(QStringLiteral("%1（%2 / %3 バイト）")
-                             .arg(progress.remotePath)
+                             .arg(sitePath(progress.remotePath))
                              .arg(progress.totalSent)
                              .arg(progress.totalSize));
+}
+
+QString frmPublish::sitePath(const QString& remotePath) const
+{
+    // As the plan shows it: from the site's folder on the server.
+    for (const PublishPlan::PlannedFile& file : m_plan.files) {
+        if (file.remotePath == remotePath)
+            return file.relativePath;
+    }
+    return remotePath;
 }
 
 void frmPublish::showResult(const PublishUpload::Result& result)
@@ -229,11 +245,13 @@ void frmPublish::showResult(const PublishUpload::Result& result)
     summary += QStringLiteral("。");
     QString details = summary;
     for (const PublishUpload::FileFailure& failure : result.failed)
-        details += QLatin1Char('\n') + failure.remotePath + QStringLiteral(": ") + failure.message;
+        details += QLatin1Char('\n') + sitePath(failure.remotePath) + QStringLiteral(": ") +
+                   failure.message;
     if (!result.error.isEmpty())
         details += QLatin1Char('\n') + result.error;
     m_lblStatus->setText(details);
     m_cmdOpenPage->setEnabled(!result.sent.isEmpty() && publishedAddress().isValid());
+    m_summary = summary;
     Q_EMIT published(summary);
 }
 

@@ -43,6 +43,8 @@ public:
 
     // The public address of the first page; empty without SiteUrl.
     QUrl publishedAddress() const;
+    // What the last upload sent, as the status bar says it; empty before.
+    QString summary() const { return m_summary; }
 
 Q_SIGNALS:
     // After an upload: what was sent, for the status bar.
@@ -60,6 +62,7 @@ private:
     void publish();
     void cancel();
     void setBusy(bool busy);
+    QString sitePath(const QString& remotePath) const;
 
     AppServices& m_services;
     SiteSettings::Site m_site;
@@ -69,6 +72,7 @@ private:
     QThread m_thread;
     PublishWorker* m_worker = nullptr; // lives on m_thread, deleted when it ends
     bool m_busy = false;
+    QString m_summary;
 
     QLabel* m_lblSite = nullptr;
     QListWidget* m_lstProblems = nullptr;

@@ -1,9 +1,12 @@
 #include "frmSiteSettings.h"
 
+#include "ConnectionTest.h"
+
 #include "core/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "ui/frmPublish/WindowPrompts.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -73,8 +76,12 @@ frmSiteSettings::frmSiteSettings(AppServices& services, QWidget* parent)
     m_cmdRemove = button("cmdRemove", QStringLiteral("削除"));
     m_cmdSave = button("cmdSave", QStringLiteral("保存"));
     m_cmdTest = button("cmdTest", QStringLiteral("接続テスト"));
+
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Enter in the form saves the site; it never closes the window.
+    close->button(QDialogButtonBox::Close)->setAutoDefault(false);
+    m_cmdSave->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_cmdAdd, m_cmdRemove, m_cmdSave, m_cmdTest})
@@ -87,6 +94,8 @@ frmSiteSettings::frmSiteSettings(AppServices& services, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(buttons);
+    // Wide enough for a full path in each field.
+    resize(760, 340);
 
     connect(m_lstSites, &QListWidget::currentTextChanged, this, &frmSiteSettings::showSite);
     connect(m_cmdAdd, &QPushButton::clicked, this, &frmSiteSettings::addSite);
@@ -96,6 +105,14 @@ frmSiteSettings::frmSiteSettings(AppServices& services, QWidget* parent)
     reloadList();
     if (m_lstSites->count() == 0)
         addSite();
+}
+
+frmSiteSettings::~frmSiteSettings()
+{
+    if (m_test)
+        m_test->cancel();
+    m_thread.quit();
+    m_thread.wait();
 }
 
 Site frmSiteSettings::formSite() const
@@ -205,6 +222,8 @@ bool frmSiteSettings::saveSite()
 
 void frmSiteSettings::testConnection()
 {
+    if (m_test)
+        return;
     const Site site = formSite();
     const auto& setup = m_services.publishing;
     std::unique_ptr<RemoteTransport> transport =
@@ -216,16 +235,52 @@ void frmSiteSettings::testConnection()
     if (site.protocol == RemoteEndpoint::Protocol::Ftp)
         m_services.messages.warn(SiteSettings::PlainFtpWarning());
     std::unique_ptr<SecretStore> store = setup.makeSecretStore ? setup.makeSecretStore() : nullptr;
-    WindowPrompts prompts(m_services.messages, std::move(store), site, this);
-    if (!transport->open(prompts)) {
-        const QString message = transport->lastError().message;
-        m_services.messages.warn(message.isEmpty() ? QStringLiteral("接続できません。") : message);
+    auto prompts = std::make_unique<WindowPrompts>(m_services.messages, m_services.secretDialogs,
+                                                   std::move(store), site, this);
+    m_test = new ConnectionTest(std::move(transport), std::move(prompts), site.remoteFolder);
+    m_test->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_test, &QObject::deleteLater);
+    connect(m_test, &ConnectionTest::finished, this, &frmSiteSettings::showTestResult);
+    if (!m_thread.isRunning())
+        m_thread.start();
+    m_cmdTest->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    QMetaObject::invokeMethod(m_test, [test = m_test] { test->run(); });
+}
+
+void frmSiteSettings::showTestResult(bool connected, const QString& error, bool folderSeen)
+{
+    // Deleted on its own thread once run() has returned.
+    m_test->deleteLater();
+    m_test = nullptr;
+    m_cmdTest->setEnabled(true);
+    unsetCursor();
+    if (!connected) {
+        m_services.messages.warn(error.isEmpty() ? QStringLiteral("接続できません。") : error);
         return;
     }
-    const bool folderSeen = transport->listFiles(site.remoteFolder).has_value();
-    transport->close();
     m_services.messages.inform(folderSeen
                                    ? QStringLiteral("接続できました。")
                                    : QStringLiteral("接続できましたが、サーバーのフォルダーが"
                                                     "見つかりません（公開するときに作ります）。"));
+}
+
+void frmSiteSettings::reject()
+{
+    // A running test is cancelled first; the window closes once it stopped.
+    if (m_test) {
+        m_test->cancel();
+        return;
+    }
+    QDialog::reject();
+}
+
+void frmSiteSettings::closeEvent(QCloseEvent* event)
+{
+    if (m_test) {
+        m_test->cancel();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }

@@ -3,7 +3,9 @@
 #include "core/SiteSettings.h"
 
 #include <QDialog>
+#include <QThread>
 
+class ConnectionTest;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -18,6 +20,7 @@ class frmSiteSettings : public QDialog {
 
 public:
     frmSiteSettings(AppServices& services, QWidget* parent = nullptr);
+    ~frmSiteSettings() override;
 
     QListWidget* lstSites() const { return m_lstSites; }
     QLineEdit* txtName() const { return m_txtName; }
@@ -36,6 +39,12 @@ public:
 
     // The site the form shows.
     SiteSettings::Site formSite() const;
+    // 接続テスト is running.
+    bool testing() const { return m_test != nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
 
 private:
     void reloadList(const QString& select = QString());
@@ -44,10 +53,13 @@ private:
     void removeSite();
     bool saveSite();
     void testConnection();
+    void showTestResult(bool connected, const QString& error, bool folderSeen);
 
     AppServices& m_services;
     SiteSettings::SiteStore m_store;
-    QString m_shownName; // the saved name of the site in the form; empty for a new one
+    QString m_shownName;              // the saved name of the site in the form; empty for a new one
+    QThread m_thread;                 // runs the connection tests
+    ConnectionTest* m_test = nullptr; // the running test; lives on m_thread
     QListWidget* m_lstSites = nullptr;
     QLineEdit* m_txtName = nullptr;
     QLineEdit* m_txtLocalFolder = nullptr;
