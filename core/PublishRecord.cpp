@@ -10,6 +10,7 @@
 namespace {
 
 const QString kFiles = QStringLiteral("files");
+const QString kPending = QStringLiteral("pending");
 const QString kSize = QStringLiteral("size");
 const QString kSha256 = QStringLiteral("sha256");
 const QString kServerSize = QStringLiteral("serverSize");
@@ -21,6 +22,39 @@ void setError(QString* error, const QString& message)
 {
     if (error)
         *error = message;
+}
+
+bool readEntries(const QJsonObject& entries, QMap<QString, UploadedFile>& into)
+{
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        const QJsonObject entry = it.value().toObject();
+        UploadedFile uploaded;
+        uploaded.size = entry.value(kSize).toInteger(-1);
+        uploaded.sha256 = entry.value(kSha256).toString().toLatin1();
+        uploaded.serverSize = entry.value(kServerSize).toInteger(-1);
+        uploaded.serverTime =
+            QDateTime::fromString(entry.value(kServerTime).toString(), Qt::ISODate).toUTC();
+        if (uploaded.size < 0 || uploaded.sha256.size() != 64)
+            return false;
+        into.insert(it.key(), uploaded);
+    }
+    return true;
+}
+
+QJsonObject entriesObject(const QMap<QString, UploadedFile>& files)
+{
+    QJsonObject entries;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        QJsonObject entry{
+            {kSize, it->size},
+            {kSha256, QString::fromLatin1(it->sha256)},
+            {kServerSize, it->serverSize},
+        };
+        if (it->serverTime.isValid())
+            entry.insert(kServerTime, it->serverTime.toUTC().toString(Qt::ISODateWithMs));
+        entries.insert(it.key(), entry);
+    }
+    return entries;
 }
 
 } // namespace
@@ -55,43 +89,25 @@ std::optional<PublishRecord> PublishRecord::Load(const QString& path, QString* e
         setError(error, QStringLiteral("公開の記録が壊れています: ") + path);
         return std::nullopt;
     }
-    const QJsonObject files = json.object().value(kFiles).toObject();
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        const QJsonObject entry = it.value().toObject();
-        UploadedFile uploaded;
-        uploaded.size = entry.value(kSize).toInteger(-1);
-        uploaded.sha256 = entry.value(kSha256).toString().toLatin1();
-        uploaded.serverSize = entry.value(kServerSize).toInteger(-1);
-        uploaded.serverTime =
-            QDateTime::fromString(entry.value(kServerTime).toString(), Qt::ISODate).toUTC();
-        if (uploaded.size < 0 || uploaded.sha256.size() != 64) {
-            setError(error, QStringLiteral("公開の記録が壊れています: ") + path);
-            return std::nullopt;
-        }
-        record.m_files.insert(it.key(), uploaded);
+    if (!readEntries(json.object().value(kFiles).toObject(), record.m_files) ||
+        !readEntries(json.object().value(kPending).toObject(), record.m_pending)) {
+        setError(error, QStringLiteral("公開の記録が壊れています: ") + path);
+        return std::nullopt;
     }
     return record;
 }
 
 bool PublishRecord::save(const QString& path, QString* error) const
 {
-    QJsonObject files;
-    for (auto it = m_files.begin(); it != m_files.end(); ++it) {
-        QJsonObject entry{
-            {kSize, it->size},
-            {kSha256, QString::fromLatin1(it->sha256)},
-            {kServerSize, it->serverSize},
-        };
-        if (it->serverTime.isValid())
-            entry.insert(kServerTime, it->serverTime.toUTC().toString(Qt::ISODateWithMs));
-        files.insert(it.key(), entry);
-    }
+    QJsonObject contents{{kFiles, entriesObject(m_files)}};
+    if (!m_pending.isEmpty())
+        contents.insert(kPending, entriesObject(m_pending));
     const QString folder = QFileInfo(path).absolutePath();
     QSaveFile file(path);
     if ((!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) ||
         !file.open(QIODevice::WriteOnly) ||
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(QJsonDocument(QJsonObject{{kFiles, files}}).toJson()) < 0 || !file.commit()) {
+        file.write(QJsonDocument(contents).toJson()) < 0 || !file.commit()) {
         setError(error, QStringLiteral("公開の記録を書けません: ") + path);
         return false;
     }
@@ -109,4 +125,18 @@ std::optional<UploadedFile> PublishRecord::find(const QString& remotePath) const
 void PublishRecord::set(const QString& remotePath, const UploadedFile& file)
 {
     m_files.insert(remotePath, file);
+    m_pending.remove(remotePath);
+}
+
+std::optional<UploadedFile> PublishRecord::findPending(const QString& remotePath) const
+{
+    const auto it = m_pending.constFind(remotePath);
+    if (it == m_pending.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void PublishRecord::setPending(const QString& remotePath, const UploadedFile& file)
+{
+    m_pending.insert(remotePath, file);
 }

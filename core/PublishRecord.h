@@ -36,9 +36,18 @@ public:
     bool save(const QString& path, QString* error = nullptr) const;
 
     std::optional<UploadedFile> find(const QString& remotePath) const;
+    // Also drops the path's pending entry.
     void set(const QString& remotePath, const UploadedFile& file);
     const QMap<QString, UploadedFile>& files() const { return m_files; }
 
+    // A file written under a temporary name and about to be renamed onto
+    // remotePath, as the server described it. A run that stops after the
+    // rename but before set() leaves it here, so the next run still knows
+    // the server's file as the one it uploaded.
+    std::optional<UploadedFile> findPending(const QString& remotePath) const;
+    void setPending(const QString& remotePath, const UploadedFile& file);
+
 private:
     QMap<QString, UploadedFile> m_files;
+    QMap<QString, UploadedFile> m_pending;
 };

@@ -67,17 +67,20 @@ QByteArray Sha256Of(const QString& file)
     return hash.result().toHex();
 }
 
+bool ServerMatches(const RemoteFileInfo& server, const UploadedFile& recorded)
+{
+    const bool timesKnown = server.modified.isValid() && recorded.serverTime.isValid();
+    return server.size == recorded.serverSize &&
+           (!timesKnown || server.modified == recorded.serverTime);
+}
+
 FileState Decide(qint64 size, const QByteArray& sha256, const std::optional<RemoteFileInfo>& server,
                  const std::optional<UploadedFile>& recorded)
 {
     if (!server)
         return FileState::New;
     // A file we never uploaded is someone else's until the user says so.
-    if (!recorded)
-        return FileState::ChangedOnServer;
-    const bool timesKnown = server->modified.isValid() && recorded->serverTime.isValid();
-    if (server->size != recorded->serverSize ||
-        (timesKnown && server->modified != recorded->serverTime))
+    if (!recorded || !ServerMatches(*server, *recorded))
         return FileState::ChangedOnServer;
     return size == recorded->size && sha256 == recorded->sha256 ? FileState::Same
                                                                 : FileState::Changed;
@@ -109,7 +112,14 @@ std::optional<Plan> MakePlan(const PublishFiles::FileSet& files, const QString& 
                 return std::nullopt;
             }
         }
-        file.state = Decide(file.size, file.sha256, file.server, record.find(file.remotePath));
+        // A run stopped between renaming a file into place and recording it
+        // left the file as pending.
+        std::optional<UploadedFile> recorded = record.find(file.remotePath);
+        const std::optional<UploadedFile> pending = record.findPending(file.remotePath);
+        if (file.server && pending && ServerMatches(*file.server, *pending) &&
+            !(recorded && ServerMatches(*file.server, *recorded)))
+            recorded = pending;
+        file.state = Decide(file.size, file.sha256, file.server, recorded);
         file.send = file.state == FileState::New || file.state == FileState::Changed;
         plan.files << file;
     }

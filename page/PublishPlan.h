@@ -53,6 +53,10 @@ QString RemoteFolderOf(const QString& remotePath);
 // Lower-case hex SHA-256 of a file; empty when it cannot be read.
 QByteArray Sha256Of(const QString& file);
 
+// True when the server's file is, by size and (when both are known) time,
+// the one the record describes.
+bool ServerMatches(const RemoteFileInfo& server, const UploadedFile& recorded);
+
 FileState Decide(qint64 size, const QByteArray& sha256, const std::optional<RemoteFileInfo>& server,
                  const std::optional<UploadedFile>& recorded);
 

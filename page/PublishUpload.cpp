@@ -172,6 +172,26 @@ bool Uploader::sendOne(const PublishPlan::PlannedFile& file, Progress& progress,
             m_transport.remove(temporary);
         return failed(message);
     }
+    // What the server says of the new file; renaming it does not change
+    // that. It is recorded as pending before the rename, so that a run
+    // stopped between the rename and the record still knows the file. A
+    // pending file that a stopped run did place is the recorded one first.
+    if (const std::optional<UploadedFile> placed = m_record.findPending(file.remotePath);
+        placed && file.server && PublishPlan::ServerMatches(*file.server, *placed))
+        m_record.set(file.remotePath, *placed);
+    UploadedFile recorded{size, sha256, size, QDateTime()};
+    if (const std::optional<RemoteFileInfo> server = m_transport.stat(temporary)) {
+        recorded.serverSize = server->size;
+        recorded.serverTime = server->modified;
+    }
+    m_record.setPending(file.remotePath, recorded);
+    QString recordError;
+    if (!m_record.save(m_recordPath, &recordError)) {
+        if (!fatal())
+            m_transport.remove(temporary);
+        result.error = recordError;
+        return false;
+    }
     QString message;
     if (!placeFile(temporary, file.remotePath, message)) {
         if (!fatal())
@@ -179,13 +199,7 @@ bool Uploader::sendOne(const PublishPlan::PlannedFile& file, Progress& progress,
         return failed(message);
     }
 
-    UploadedFile recorded{size, sha256, size, QDateTime()};
-    if (const std::optional<RemoteFileInfo> server = m_transport.stat(file.remotePath)) {
-        recorded.serverSize = server->size;
-        recorded.serverTime = server->modified;
-    }
     m_record.set(file.remotePath, recorded);
-    QString recordError;
     if (!m_record.save(m_recordPath, &recordError)) {
         result.error = recordError;
         return false;

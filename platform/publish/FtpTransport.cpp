@@ -54,6 +54,7 @@ struct FtpTransport::Transfer {
     Trust trust = Trust::None;
     bool signIn = true;
     QByteArray* received = nullptr;
+    QByteArray listCommand; // instead of LIST or NLST, with its arguments
     QFile* source = nullptr;
     curl_slist* commands = nullptr;
     std::function<void(qint64)> progress;
@@ -158,6 +159,8 @@ int FtpTransport::perform(Transfer& transfer)
         curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
     if (transfer.commands)
         curl_easy_setopt(curl, CURLOPT_QUOTE, transfer.commands);
+    if (!transfer.listCommand.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, transfer.listCommand.constData());
     if (transfer.received) {
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBytes);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, transfer.received);
@@ -380,7 +383,10 @@ std::optional<RemoteFileInfo> FtpTransport::stat(const QString& path)
     const int code = perform(request);
     curl_off_t size = -1;
     curl_easy_getinfo(m_handle->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
-    if (code == CURLE_REMOTE_FILE_NOT_FOUND || (code == CURLE_OK && size < 0)) {
+    // A folder on the way that the server would not change into (550) holds
+    // no such file either.
+    if (code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_REMOTE_ACCESS_DENIED ||
+        (code == CURLE_OK && size < 0)) {
         fail(TransportError::Kind::Remote, QString());
         return std::nullopt;
     }
@@ -408,7 +414,24 @@ std::optional<QStringList> FtpTransport::listFiles(const QString& folder)
     nlst.noBody = false;
     nlst.listNamesOnly = true;
     nlst.received = &names;
-    if (const int code = perform(nlst); code != CURLE_OK) {
+    // Servers leave names starting with "." (our temporary and aside files
+    // among them) out of listings unless asked with "-a"; one that does not
+    // take the option gets the plain command.
+    nlst.listCommand = "NLST -a";
+    int code = perform(nlst);
+    if (code != CURLE_OK && !cancelled() && code != CURLE_REMOTE_ACCESS_DENIED) {
+        names.clear();
+        nlst.listCommand.clear();
+        code = perform(nlst);
+    }
+    if (code != CURLE_OK) {
+        // The server would not change into the folder (550): there is none
+        // to list, or none this account may enter, which comes to the same.
+        if (!cancelled() &&
+            (code == CURLE_REMOTE_ACCESS_DENIED || code == CURLE_REMOTE_FILE_NOT_FOUND)) {
+            fail(TransportError::Kind::Remote, QString());
+            return std::nullopt;
+        }
         failTransfer(code, QStringLiteral("%1 の一覧を得られません").arg(folder));
         return std::nullopt;
     }
@@ -417,6 +440,8 @@ std::optional<QStringList> FtpTransport::listFiles(const QString& folder)
     Transfer list = nlst;
     list.listNamesOnly = false;
     list.received = &listing;
+    if (!nlst.listCommand.isEmpty())
+        list.listCommand = "LIST -a";
     if (const int code = perform(list); code != CURLE_OK) {
         failTransfer(code, QStringLiteral("%1 の一覧を得られません").arg(folder));
         return std::nullopt;

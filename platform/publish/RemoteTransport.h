@@ -87,7 +87,8 @@ public:
 
     // nullopt with lastError().kind == Remote and an empty message: no such file.
     virtual std::optional<RemoteFileInfo> stat(const QString& path) = 0;
-    // The names (not paths) of the plain files in a folder.
+    // The names (not paths) of the plain files in a folder. nullopt with
+    // lastError().kind == Remote and an empty message: no such folder.
     virtual std::optional<QStringList> listFiles(const QString& folder) = 0;
     // Creates the folder and its missing parents; an existing folder is fine.
     virtual bool makeFolders(const QString& folder) = 0;

@@ -39,6 +39,37 @@ TEST(PublishRecordTest, SavesAndLoadsEveryEntry)
               QStringList{QStringLiteral("site.json")});
 }
 
+TEST(PublishRecordTest, KeepsAPendingEntryUntilThePathIsSet)
+{
+    TempDir dir;
+    const QString path = dir.path(QStringLiteral("site.json"));
+    const UploadedFile sent = uploaded(10, 'a', QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC));
+    const UploadedFile renaming =
+        uploaded(12, 'b', QDateTime(QDate(2026, 2, 3), QTime(4, 5), Qt::UTC));
+    PublishRecord record;
+    record.set(QStringLiteral("/www/a.png"), sent);
+    record.setPending(QStringLiteral("/www/a.png"), renaming);
+    record.setPending(QStringLiteral("/www/new.png"), sent);
+    ASSERT_TRUE(record.save(path));
+
+    auto back = PublishRecord::Load(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->find(QStringLiteral("/www/a.png")), sent);
+    EXPECT_EQ(back->findPending(QStringLiteral("/www/a.png")), renaming);
+    EXPECT_EQ(back->findPending(QStringLiteral("/www/new.png")), sent);
+    EXPECT_FALSE(back->find(QStringLiteral("/www/new.png")));
+
+    back->set(QStringLiteral("/www/a.png"), renaming);
+    EXPECT_FALSE(back->findPending(QStringLiteral("/www/a.png")));
+    EXPECT_EQ(back->findPending(QStringLiteral("/www/new.png")), sent);
+
+    // A record without pending entries has no such key at all.
+    PublishRecord plain;
+    plain.set(QStringLiteral("/www/a.png"), sent);
+    ASSERT_TRUE(plain.save(path));
+    EXPECT_FALSE(TempDir::read(path).contains("pending"));
+}
+
 TEST(PublishRecordTest, AMissingFileIsAnEmptyRecordAndABrokenOneAnError)
 {
     TempDir dir;
@@ -46,7 +77,8 @@ TEST(PublishRecordTest, AMissingFileIsAnEmptyRecordAndABrokenOneAnError)
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->files().isEmpty());
 
-    for (const char* text : {"{", "[]", R"({"files":{"/a":{"size":1,"sha256":"short"}}})"}) {
+    for (const char* text : {"{", "[]", R"({"files":{"/a":{"size":1,"sha256":"short"}}})",
+                             R"({"files":{},"pending":{"/a":{"size":-1}}})"}) {
         const QString path = dir.write(QStringLiteral("broken.json"), text);
         QString error;
         EXPECT_FALSE(PublishRecord::Load(path, &error)) << text;

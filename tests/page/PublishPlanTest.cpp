@@ -111,6 +111,46 @@ TEST(PublishPlanTest, PlansEveryFileOfTheSetAndSendsOnlyNewAndChanged)
               QByteArray("0967115f2813a3541eaef77de9d9d5773f1c0c04314b0bbfe4ff3b3b1c55b5d5"));
 }
 
+TEST(PublishPlanTest, AServerFileMatchingThePendingEntryIsOurs)
+{
+    // A run stopped after renaming files into place and before recording
+    // them: the record still describes the old files, the pending entries
+    // the new ones.
+    TempDir local;
+    TempDir server;
+    QDir().mkpath(server.path(QStringLiteral("www")));
+    PublishFiles::FileSet set;
+    set.localFolder = local.path();
+    set.files = {local.write(QStringLiteral("a.html"), "new a"),
+                 local.write(QStringLiteral("b.html"), "new b, edited again"),
+                 local.write(QStringLiteral("c.html"), "new c")};
+    server.write(QStringLiteral("www/a.html"), "new a");
+    server.write(QStringLiteral("www/b.html"), "new b");
+    server.write(QStringLiteral("www/c.html"), "someone else's");
+    FakeTransport transport(server.path());
+    const auto modified = [&](const char* path) {
+        return transport.stat(QString::fromUtf8(path))->modified;
+    };
+    const QDateTime before = modified("/www/a.html").addSecs(-60);
+    PublishRecord record;
+    for (const char* path : {"/www/a.html", "/www/b.html", "/www/c.html"})
+        record.set(QString::fromUtf8(path), {5, QByteArray(64, '0'), 5, before});
+    record.setPending(QStringLiteral("/www/a.html"),
+                      {5, Sha256Of(set.files[0]), 5, modified("/www/a.html")});
+    record.setPending(QStringLiteral("/www/b.html"),
+                      {5, PublishPlan::Sha256Of(server.path(QStringLiteral("www/b.html"))), 5,
+                       modified("/www/b.html")});
+    record.setPending(QStringLiteral("/www/c.html"),
+                      {5, Sha256Of(set.files[2]), 5, modified("/www/c.html").addSecs(-1)});
+
+    const auto plan = MakePlan(set, QStringLiteral("/www"), record, transport);
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->files.size(), 3);
+    EXPECT_EQ(plan->files[0].state, FileState::Same);
+    EXPECT_EQ(plan->files[1].state, FileState::Changed);
+    EXPECT_EQ(plan->files[2].state, FileState::ChangedOnServer);
+}
+
 TEST(PublishPlanTest, AServerThatFailsStopsThePlan)
 {
     TempDir local;

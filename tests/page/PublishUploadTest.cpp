@@ -105,6 +105,47 @@ protected:
     PublishRecord m_record;
 };
 
+TEST_P(PublishUploadTest, AFileRenamedIntoPlaceButNotRecordedIsOursForTheNextRun)
+{
+    // The run dies at the first page's final rename; making that rename here
+    // leaves the server as a run killed right after it would.
+    auto dying = transport();
+    dying->dieAtOperation = GetParam() ? 3 : 4;
+    EXPECT_FALSE(publish(*dying).complete());
+    const QStringList temporaries = QDir(m_server.path(QStringLiteral("www")))
+                                        .entryList({QStringLiteral(".folvane-upload-????????.tmp")},
+                                                   QDir::Files | QDir::Hidden);
+    ASSERT_EQ(temporaries.size(), 1);
+    QFile::remove(m_server.path(QStringLiteral("www/index.html")));
+    ASSERT_TRUE(QFile::rename(m_server.path(QStringLiteral("www/")) + temporaries[0],
+                              m_server.path(QStringLiteral("www/index.html"))));
+
+    auto next = transport();
+    const auto record = PublishRecord::Load(recordPath());
+    ASSERT_TRUE(record);
+    const auto plan = MakePlan(m_set, kRemoteFolder, *record, *next);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->files[0].state, FileState::Same);
+    EXPECT_EQ(plan->files[1].state, FileState::Changed);
+    const Result result = publish(*next);
+    EXPECT_TRUE(result.complete()) << result.error.toStdString();
+    EXPECT_EQ(result.sent, (QStringList{"/www/about.html", "/www/img/new.png"}));
+    EXPECT_EQ(serverFiles(m_server.path()), newServer());
+
+    // The page changes again and the next run dies before its rename: the
+    // page the stopped run placed is still known as ours.
+    m_local.write(QStringLiteral("index.html"), "newer index page");
+    auto dyingAgain = transport();
+    dyingAgain->dieAtOperation = 3;
+    EXPECT_FALSE(publish(*dyingAgain).complete());
+    auto last = transport();
+    const auto lastRecord = PublishRecord::Load(recordPath());
+    ASSERT_TRUE(lastRecord);
+    const auto lastPlan = MakePlan(m_set, kRemoteFolder, *lastRecord, *last);
+    ASSERT_TRUE(lastPlan);
+    EXPECT_EQ(lastPlan->files[0].state, FileState::Changed);
+}
+
 TEST_P(PublishUploadTest, SendsUnderATemporaryNameAndRenamesIntoPlace)
 {
     auto fake = transport();
@@ -156,6 +197,7 @@ TEST_P(PublishUploadTest, SendsUnderATemporaryNameAndRenamesIntoPlace)
         EXPECT_EQ(entry->sha256, Sha256Of(fake->localPath(path)));
         EXPECT_EQ(entry->serverSize, fake->stat(path)->size);
         EXPECT_EQ(entry->serverTime, fake->stat(path)->modified);
+        EXPECT_FALSE(record->findPending(path));
     }
 
     // Progress by file and bytes, ending with everything sent.

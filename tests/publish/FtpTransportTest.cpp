@@ -196,8 +196,34 @@ TEST_F(FtpTransportTest, FilesAreWrittenListedRenamedAndRemoved)
             << "folders are not files";
         EXPECT_EQ(transport->listFiles(QStringLiteral("/")), QStringList());
         EXPECT_EQ(transport->listFiles(folder), QStringList{QStringLiteral("写真.jpg")});
+        EXPECT_FALSE(transport->listFiles(folder + QStringLiteral("/missing")));
+        EXPECT_EQ(transport->lastError().kind, Kind::Remote);
+        EXPECT_TRUE(transport->lastError().message.isEmpty()) << "no such folder";
+        EXPECT_FALSE(transport->stat(folder + QStringLiteral("/missing/写真.jpg")));
+        EXPECT_EQ(transport->lastError().kind, Kind::Remote);
+        EXPECT_TRUE(transport->lastError().message.isEmpty()) << "no such file in no such folder";
 
+        // Names starting with "." are listed too.
+        const QString hidden = folder + QStringLiteral("/.folvane-aside.a.jpg");
+        ASSERT_TRUE(transport->upload(source, hidden, {}));
+        QStringList listed = transport->listFiles(folder).value_or(QStringList());
+        listed.sort();
+        EXPECT_EQ(listed, (QStringList{QStringLiteral(".folvane-aside.a.jpg"),
+                                       QStringLiteral("写真.jpg")}));
+        ASSERT_TRUE(transport->remove(hidden));
+
+        // vsftpd's RNTO onto an existing name replaces it (it calls rename(2));
+        // other servers refuse, and the protocol does not say, so the
+        // transport does not count on it.
         EXPECT_FALSE(transport->renameReplaces());
+        const QString other = folder + QStringLiteral("/other.jpg");
+        ASSERT_TRUE(transport->upload(dir.write(QStringLiteral("b.bin"), "other"), other, {}));
+        ASSERT_TRUE(transport->upload(source, target, {}));
+        EXPECT_TRUE(transport->rename(other, target))
+            << transport->lastError().message.toStdString();
+        EXPECT_EQ(TempDir::read(local + QStringLiteral("/site/画像 2024/写真.jpg")), "other");
+        ASSERT_TRUE(transport->upload(source, target, {}));
+
         const QString moved = folder + QStringLiteral("/moved.jpg");
         ASSERT_TRUE(transport->rename(target, moved))
             << transport->lastError().message.toStdString();

@@ -9,6 +9,8 @@
 #include <QThread>
 
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,7 +96,11 @@ bool Daemon::start(const QString& program, const QStringList& arguments, const Q
     m_process = std::make_unique<QProcess>();
     m_process->setProcessEnvironment(environment);
     // A test binary that crashes takes its servers with it.
-    m_process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_process->setChildProcessModifier([setup = m_childSetup] {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (setup && !setup())
+            _exit(127);
+    });
     // A file, not a pipe: nobody reads the daemon's output while it runs.
     const QString log = QDir::temp().filePath(
         QStringLiteral("folvane-daemon-%1-%2.log").arg(getpid()).arg(quintptr(this)));
@@ -193,6 +199,47 @@ bool SshServer::launch()
                QStringLiteral("/usr/sbin/sshd"),
                {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), config}) &&
            m_daemon.listensOn(m_port);
+}
+
+bool SshServer::startWithPassword(const QString& password, QString* reason)
+{
+    const auto fail = [&](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (!runningAsRoot())
+        return fail(QStringLiteral("only root may give sshd a shadow file of its own"));
+    QString hash;
+    if (!run(QStringLiteral("openssl"), {QStringLiteral("passwd"), QStringLiteral("-6"), password},
+             &hash) ||
+        !hash.trimmed().startsWith(QStringLiteral("$6$")))
+        return fail(QStringLiteral("openssl passwd: ") + hash);
+    QFile system(QStringLiteral("/etc/shadow"));
+    if (!system.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read /etc/shadow"));
+    // Every other account's line as it is; this account's with the hash and
+    // neither a forced change nor an expiry.
+    const QByteArray user = currentUser().toUtf8();
+    QByteArray shadow;
+    for (const QByteArray& line : system.readAll().split('\n')) {
+        if (!line.isEmpty() && !line.startsWith(QByteArray(user + ':')))
+            shadow += line + '\n';
+    }
+    shadow += user + ':' + hash.trimmed().toUtf8() + ":19000:0:99999:7:::\n";
+    const QString copy = m_dir.filePath(QStringLiteral("shadow"));
+    if (!writeFile(copy, shadow) || !QFile::setPermissions(copy, QFile::ReadOwner))
+        return fail(QStringLiteral("cannot write ") + copy);
+
+    const QByteArray source = QFile::encodeName(copy);
+    m_daemon.setChildSetup([source] {
+        return unshare(CLONE_NEWNS) == 0 &&
+               mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               mount(source.constData(), "/etc/shadow", nullptr, MS_BIND, nullptr) == 0;
+    });
+    if (!start())
+        return fail(QStringLiteral("sshd did not start in a mount namespace of its own: ") + log());
+    return true;
 }
 
 QString SshServer::knownHostsLine() const

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // Real servers for the publishing tests, each started by the test itself on
@@ -30,6 +31,9 @@ public:
     bool start(const QString& program, const QStringList& arguments,
                const QByteArray& input = QByteArray(),
                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+    // Runs in the child between fork and exec of the next start(); only
+    // system calls belong there. False from it ends the child at once.
+    void setChildSetup(std::function<bool()> setup) { m_childSetup = std::move(setup); }
     void stop();
     // True once the port accepts connections and the daemon still runs.
     bool listensOn(int port);
@@ -37,6 +41,7 @@ public:
 
 private:
     std::unique_ptr<QProcess> m_process;
+    std::function<bool()> m_childSetup;
 };
 
 // OpenSSH's sshd with only internal-sftp, a private config and host key made
@@ -56,6 +61,13 @@ public:
     // A folder the account may write to, for the remote paths of a test.
     QString scratchFolder() const { return m_dir.filePath(QStringLiteral("files")); }
     QString log() const { return m_daemon.output(); }
+
+    // Like start(), and the account signs in with `password` too: sshd runs
+    // in a mount namespace of its own in which /etc/shadow is a copy with the
+    // password's hash for the account. The machine's accounts and files stay
+    // as they are. False, with the reason, where that is not allowed (it
+    // needs root and mount namespaces).
+    bool startWithPassword(const QString& password, QString* reason = nullptr);
 
 private:
     bool launch();
