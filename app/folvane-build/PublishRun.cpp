@@ -7,8 +7,12 @@
 #include "page/PublishUpload.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QTemporaryDir>
+
+#include <optional>
 
 #include <termios.h>
 #include <unistd.h>
@@ -67,6 +71,18 @@ QString describe(const Site& site)
            PublishPlan::RemotePath(site.remoteFolder, QString()) + QLatin1Char(')');
 }
 
+// Copies the files of one folder into another; a folder that does not exist
+// has nothing to copy.
+bool copyFiles(const QString& from, const QString& to)
+{
+    const QDir source(from);
+    for (const QString& name : source.entryList(QDir::Files | QDir::Hidden)) {
+        if (!QFile::copy(source.filePath(name), QDir(to).filePath(name)))
+            return false;
+    }
+    return true;
+}
+
 // The questions of a connection, answered from the options, the secret
 // store and, on a terminal only, the user.
 class CommandLinePrompts : public TransportPrompts {
@@ -87,7 +103,10 @@ public:
         if (!identity.subject.isEmpty())
             printLine(m_err, QStringLiteral("  証明書: ") + identity.subject);
         if (m_options.acceptNewHost) {
-            printLine(m_err, QStringLiteral("--accept-new-host により信頼して保存します。"));
+            printLine(m_err, m_options.dryRun
+                                 ? QStringLiteral("--accept-new-host により、この確認の間だけ"
+                                                  "信頼します（--dry-run なので保存しません）。")
+                                 : QStringLiteral("--accept-new-host により信頼して保存します。"));
             return true;
         }
         if (!m_services.inIsTerminal) {
@@ -95,9 +114,11 @@ public:
                       QStringLiteral("信頼するときは --accept-new-host を指定してください。"));
             return false;
         }
-        std::fputs(
-            QStringLiteral("このサーバーを信頼して保存しますか？ (yes/no): ").toUtf8().constData(),
-            m_err);
+        const QString question =
+            m_options.dryRun
+                ? QStringLiteral("このサーバーをこの確認の間だけ信頼しますか？ (yes/no): ")
+                : QStringLiteral("このサーバーを信頼して保存しますか？ (yes/no): ");
+        std::fputs(question.toUtf8().constData(), m_err);
         std::fflush(m_err);
         const std::optional<QString> answer = readLine(m_services.in);
         return answer && answer->trimmed().compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
@@ -198,10 +219,23 @@ bool publishSite(const Site& site, const QStringList& pages, const BuildOptions&
     if (site.protocol == RemoteEndpoint::Protocol::Ftp)
         printLine(err, QStringLiteral("警告: ") + SiteSettings::PlainFtpWarning());
 
+    // A dry run changes nothing anywhere: a server it is told to trust is
+    // trusted in a copy of the trust folder that goes with the run.
+    std::optional<QTemporaryDir> dryRunTrust;
+    QString trustFolder = services.setup.trustFolder;
+    if (options.dryRun) {
+        dryRunTrust.emplace();
+        if (!dryRunTrust->isValid() || !copyFiles(trustFolder, dryRunTrust->path())) {
+            printLine(err,
+                      QStringLiteral("folvane-build: %1: 信頼するサーバーの一覧を読めません: %2")
+                          .arg(site.name, trustFolder));
+            return false;
+        }
+        trustFolder = dryRunTrust->path();
+    }
     std::unique_ptr<RemoteTransport> transport =
-        services.setup.makeTransport
-            ? services.setup.makeTransport(site.endpoint(), services.setup.trustFolder)
-            : nullptr;
+        services.setup.makeTransport ? services.setup.makeTransport(site.endpoint(), trustFolder)
+                                     : nullptr;
     if (!transport) {
         printLine(err, QStringLiteral("folvane-build: %1: %2")
                            .arg(site.name, SiteSettings::NoTransportMessage(site.protocol)));

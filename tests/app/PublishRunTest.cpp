@@ -108,10 +108,11 @@ protected:
         options.projects = arguments;
 
         PublishServices services;
-        services.setup.makeTransport = [this](const RemoteEndpoint& endpoint,
-                                              const QString& trust) {
+        services.setup.makeTransport = [this, dryRun = options.dryRun](
+                                           const RemoteEndpoint& endpoint, const QString& trust) {
             EXPECT_EQ(endpoint.host, m_site.host);
-            EXPECT_EQ(trust, m_dir.path(QStringLiteral("trust")));
+            // A dry run trusts servers in a copy of its own.
+            EXPECT_EQ(trust == m_dir.path(QStringLiteral("trust")), !dryRun) << trust.toStdString();
             auto fake = std::make_unique<FakeTransport>(server());
             fake->newServer = newServer;
             fake->password = password;

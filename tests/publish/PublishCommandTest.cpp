@@ -328,6 +328,24 @@ TEST_P(PublishCommandTest, DryRunChangesNothingOnTheServerNorInTheRecord)
     EXPECT_EQ(SnapshotFolder(recordFolder()), recordBefore);
 }
 
+TEST_P(PublishCommandTest, ADryRunTrustsANewServerForItselfOnly)
+{
+    writeLocal(siteFiles(1));
+    const QString trust = m_dir.path(QStringLiteral("config/folvane/trust"));
+    const QMap<QString, FileFacts> trustBefore = SnapshotFolder(trust);
+
+    const CommandRun dry =
+        publish({QStringLiteral("--dry-run"), QStringLiteral("--accept-new-host")});
+    EXPECT_TRUE(dry.finished && dry.exitCode == 0) << dry.transcript();
+    EXPECT_EQ(planOf(dry.out).value(QStringLiteral("index.html")), QStringLiteral("新規"))
+        << dry.transcript();
+    EXPECT_EQ(SnapshotFolder(trust), trustBefore) << "nothing stored for the server";
+
+    const CommandRun again = publish({QStringLiteral("--dry-run")});
+    EXPECT_TRUE(again.finished && again.exitCode == 1) << "the server is still unknown\n"
+                                                       << again.transcript();
+}
+
 // A page with one big file, made sparse so it costs no disk here.
 constexpr qint64 kBigSize = qint64(32) << 20;
 
