@@ -196,12 +196,7 @@ TEST_F(FtpTransportTest, FilesAreWrittenListedRenamedAndRemoved)
             << "folders are not files";
         EXPECT_EQ(transport->listFiles(QStringLiteral("/")), QStringList());
         EXPECT_EQ(transport->listFiles(folder), QStringList{QStringLiteral("写真.jpg")});
-        EXPECT_FALSE(transport->listFiles(folder + QStringLiteral("/missing")));
-        EXPECT_EQ(transport->lastError().kind, Kind::Remote);
-        EXPECT_TRUE(transport->lastError().message.isEmpty()) << "no such folder";
-        EXPECT_FALSE(transport->stat(folder + QStringLiteral("/missing/写真.jpg")));
-        EXPECT_EQ(transport->lastError().kind, Kind::Remote);
-        EXPECT_TRUE(transport->lastError().message.isEmpty()) << "no such file in no such folder";
+        expectMissingReadsAsNoSuch(*transport, folder);
 
         // Names starting with "." are listed too.
         const QString hidden = folder + QStringLiteral("/.folvane-aside.a.jpg");

@@ -133,25 +133,13 @@ QMap<QString, QByteArray> smallSiteFiles(int generation)
     };
 }
 
-class PublishCommandTest : public ::testing::TestWithParam<Protocol> {
+class PublishCommandTest : public StackServerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        servers = new StackServers;
-        const QString problem = servers->start();
-        ASSERT_TRUE(problem.isEmpty()) << show(problem);
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete servers;
-        servers = nullptr;
-    }
-
     void SetUp() override
     {
-        if (GetParam() == Protocol::Ftps && !servers->ftpsRunning)
-            GTEST_SKIP() << "vsftpd can only serve sessions when started as root";
+        StackServerTest::SetUp();
+        if (IsSkipped())
+            return;
         static int folders = 0;
         const QString name = QStringLiteral("site%1").arg(++folders);
         m_site.name = QStringLiteral("diary");
@@ -242,12 +230,9 @@ protected:
         return true;
     }
 
-    static StackServers* servers;
     TempDir m_dir;
     SiteSettings::Site m_site;
 };
-
-StackServers* PublishCommandTest::servers = nullptr;
 
 TEST_P(PublishCommandTest, TwentyFileSiteIsPublishedThenOnlyTheChangedPictureIsSent)
 {

@@ -300,12 +300,7 @@ TEST_F(SftpTransportTest, FilesAreWrittenListedRenamedAndRemoved)
     ASSERT_TRUE(listed);
     EXPECT_TRUE(listed->isEmpty()) << "folders are not files";
     EXPECT_EQ(transport->listFiles(folder), QStringList{QStringLiteral("写真.jpg")});
-    EXPECT_FALSE(transport->listFiles(folder + QStringLiteral("/missing")));
-    EXPECT_EQ(transport->lastError().kind, Kind::Remote);
-    EXPECT_TRUE(transport->lastError().message.isEmpty()) << "no such folder";
-    EXPECT_FALSE(transport->stat(folder + QStringLiteral("/missing/写真.jpg")));
-    EXPECT_EQ(transport->lastError().kind, Kind::Remote);
-    EXPECT_TRUE(transport->lastError().message.isEmpty()) << "no such file in no such folder";
+    expectMissingReadsAsNoSuch(*transport, folder);
 
     // The server offers posix-rename, so a rename replaces the target at once.
     EXPECT_TRUE(transport->renameReplaces());

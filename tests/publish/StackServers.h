@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 // The two servers the whole-stack tests publish to: sshd (SFTP, signing in
 // with a key made here) and vsftpd with explicit TLS (anonymous, needs root).
 // Each test works in a folder of its own on them.
@@ -68,4 +70,30 @@ struct StackServers {
         }
         return endpoint;
     }
+};
+
+// A test run against each server: the servers start once for the suite, and
+// a test of FTPS is skipped where vsftpd cannot serve (not root).
+class StackServerTest : public ::testing::TestWithParam<RemoteEndpoint::Protocol> {
+protected:
+    static void SetUpTestSuite()
+    {
+        servers = new StackServers;
+        const QString problem = servers->start();
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete servers;
+        servers = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (GetParam() == RemoteEndpoint::Protocol::Ftps && !servers->ftpsRunning)
+            GTEST_SKIP() << "vsftpd can only serve sessions when started as root";
+    }
+
+    static inline StackServers* servers = nullptr;
 };

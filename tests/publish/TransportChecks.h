@@ -11,6 +11,19 @@
 #include <chrono>
 #include <thread>
 
+// A folder or file that is not on the server reads as "no such": a remote
+// error without a message, for listing and for stat alike.
+inline void expectMissingReadsAsNoSuch(RemoteTransport& transport, const QString& folder)
+{
+    using Kind = TransportError::Kind;
+    EXPECT_FALSE(transport.listFiles(folder + QStringLiteral("/missing")));
+    EXPECT_EQ(transport.lastError().kind, Kind::Remote);
+    EXPECT_TRUE(transport.lastError().message.isEmpty()) << "no such folder";
+    EXPECT_FALSE(transport.stat(folder + QStringLiteral("/missing/写真.jpg")));
+    EXPECT_EQ(transport.lastError().kind, Kind::Remote);
+    EXPECT_TRUE(transport.lastError().message.isEmpty()) << "no such file in no such folder";
+}
+
 // Starts a large upload, calls cancel() from another thread once bytes flow,
 // and checks that the upload fails with Cancelled within a second of it.
 inline void expectCancelWithinASecond(RemoteTransport& transport, const QString& scratchFolder,

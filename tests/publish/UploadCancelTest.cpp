@@ -24,27 +24,8 @@ namespace {
 // Made sparse, so it costs no disk here.
 constexpr qint64 kBigSize = qint64(32) << 20;
 
-class UploadCancelTest : public ::testing::TestWithParam<Protocol> {
+class UploadCancelTest : public StackServerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        servers = new StackServers;
-        const QString problem = servers->start();
-        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete servers;
-        servers = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (GetParam() == Protocol::Ftps && !servers->ftpsRunning)
-            GTEST_SKIP() << "vsftpd can only serve sessions when started as root";
-    }
-
     std::unique_ptr<RemoteTransport> openedTransport() const
     {
         auto transport =
@@ -68,13 +49,10 @@ protected:
         return file;
     }
 
-    static StackServers* servers;
     TempDir m_dir;
     ScopedEnvironment m_home{"HOME", m_dir.path().toLocal8Bit()};
     ScopedEnvironment m_noAgent{"SSH_AUTH_SOCK", std::nullopt};
 };
-
-StackServers* UploadCancelTest::servers = nullptr;
 
 TEST_P(UploadCancelTest, CancelStopsTheRunAndTheNextRunRemovesTheTemporaryFileAndCompletes)
 {
