@@ -110,8 +110,6 @@ bool Write(const QString& folder, const RecordedPage& page, QString* reason)
             *reason = why;
         return false;
     };
-    if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("フォルダーを作成できません: ") + folder);
     QJsonObject object;
     object[kPage] = QDir::cleanPath(page.pagePath);
     object[kProject] = page.projectPath;
@@ -129,8 +127,15 @@ bool Write(const QString& folder, const RecordedPage& page, QString* reason)
     // most of their time there.
     const QString file = EntryFile(folder, page.pagePath);
     TextLineWriter entry(TextEncoding::Utf8);
-    if (!entry.open(file, TextLineWriter::Commit::AtomicUnsynced) ||
-        !entry.writeRaw(QJsonDocument(object).toJson(QJsonDocument::Indented)) || !entry.commit())
+    // The folder is made when the entry cannot be opened without it: once,
+    // not for each page of a run.
+    if (!entry.open(file, TextLineWriter::Commit::AtomicUnsynced)) {
+        if (!QDir().mkpath(folder))
+            return fail(QStringLiteral("フォルダーを作成できません: ") + folder);
+        if (!entry.open(file, TextLineWriter::Commit::AtomicUnsynced))
+            return fail(QStringLiteral("書き込めません: ") + file);
+    }
+    if (!entry.writeRaw(QJsonDocument(object).toJson(QJsonDocument::Indented)) || !entry.commit())
         return fail(QStringLiteral("書き込めません: ") + file);
     return true;
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <optional>
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,6 +229,7 @@ public:
         if (target.existing && !S_ISREG(target.existing->st_mode))
             return false;
         m_finalName = target.name;
+        m_replaces = target.existing.has_value();
         const qsizetype slash = m_finalName.lastIndexOf('/');
         const QByteArray prefix =
             m_finalName.left(slash + 1) + '.' + m_finalName.mid(slash + 1) + '.';
@@ -260,8 +263,7 @@ public:
         const bool written = writeOut();
         const bool closed = ::close(m_fd) == 0;
         m_fd = -1;
-        const bool ok =
-            written && closed && ::rename(m_tempName.constData(), m_finalName.constData()) == 0;
+        const bool ok = written && closed && putInPlace();
         if (ok)
             m_tempName.clear();
         else
@@ -280,6 +282,28 @@ public:
     }
 
 private:
+    // Swaps the new file with the one it replaces and removes the old one,
+    // where the file system can: readers see the old file or the new one, as
+    // with a rename over it, but ext4 does not start writing the new file
+    // out at the swap the way it does at a rename over an existing file,
+    // which made replacing a thousand small files several times slower than
+    // writing them anew. Anywhere else it is a plain rename.
+    bool putInPlace()
+    {
+        if (m_replaces && ::renameat2(AT_FDCWD, m_tempName.constData(), AT_FDCWD,
+                                      m_finalName.constData(), RENAME_EXCHANGE) == 0) {
+            // The temporary name now holds the old file. Should a folder
+            // have taken the target's name meanwhile, it goes back, as a
+            // rename would have failed on it.
+            if (::unlink(m_tempName.constData()) == 0 || errno != EISDIR)
+                return true;
+            ::renameat2(AT_FDCWD, m_tempName.constData(), AT_FDCWD, m_finalName.constData(),
+                        RENAME_EXCHANGE);
+            return false;
+        }
+        return ::rename(m_tempName.constData(), m_finalName.constData()) == 0;
+    }
+
     bool writeOut()
     {
         const char* data = m_buffer.constData();
@@ -298,6 +322,7 @@ private:
     }
 
     int m_fd = -1;
+    bool m_replaces = false;
     QByteArray m_buffer;
     QByteArray m_tempName;
     QByteArray m_finalName;
