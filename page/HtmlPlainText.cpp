@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // The named references an editor or a template writer is likely to use.
@@ -65,10 +67,10 @@ bool separatesText(QStringView tag)
 
 } // namespace
 
-QString PlainTextOfHTML(QStringView html)
+QString PlainTextOfHTML(QStringView html, qsizetype enough)
 {
     QString text;
-    text.reserve(html.size());
+    text.reserve(enough < 0 ? html.size() : std::min(html.size(), enough + 2));
     bool pendingBlank = false;
     const auto append = [&](char32_t c) {
         if (c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f' || c == 0x3000) {
@@ -86,7 +88,7 @@ QString PlainTextOfHTML(QStringView html)
         }
     };
     qsizetype i = 0;
-    while (i < html.size()) {
+    while (i < html.size() && (enough < 0 || text.size() < enough)) {
         const QChar c = html[i];
         if (c == u'<') {
             if (html.mid(i).startsWith(u"<!--")) {

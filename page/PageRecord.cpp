@@ -74,7 +74,9 @@ QString DefaultFolder()
 
 QString ArticleSummary(const QString& bodyHTML)
 {
-    return firstCharacters(PlainTextOfHTML(bodyOf(bodyHTML)), kSummaryLength);
+    // A character beyond U+FFFF takes two code units.
+    return firstCharacters(PlainTextOfHTML(bodyOf(bodyHTML), 2 * kSummaryLength),
+                           kSummaryLength);
 }
 
 RecordedPage EntryOf(const ArticleView& article, const basVariables& vars, const QString& pagePath,

@@ -51,7 +51,11 @@ tree="$work/tree"
 
 DESTDIR="$tree" cmake --install "$build_dir" --prefix /usr >/dev/null
 # As dh_strip does: no symbols, no debugging data, no compiler notes.
+module=$(find "$tree/usr/lib" -name folvane-publish.so)
+[[ -n "$module" ]] || fail "the publishing module was not installed"
 strip --remove-section=.comment --remove-section=.note "$tree/usr/bin/folvane" "$tree/usr/bin/folvane-build"
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$module"
+chmod 644 "$module"
 install -d "$tree/usr/share/lintian/overrides"
 install -m 644 "$root/packaging/debian/lintian-overrides" "$tree/usr/share/lintian/overrides/folvane"
 doc="$tree/usr/share/doc/folvane"
@@ -63,7 +67,7 @@ chmod 644 "$doc/changelog.gz"
 # dpkg-shlibdeps reads the package names from a debian/control beside it.
 mkdir -p "$work/source/debian"
 printf 'Source: folvane\n\nPackage: folvane\nArchitecture: any\n' >"$work/source/debian/control"
-shlibs=$(cd "$work/source" && dpkg-shlibdeps -O "$tree/usr/bin/folvane" "$tree/usr/bin/folvane-build" 2>/dev/null |
+shlibs=$(cd "$work/source" && dpkg-shlibdeps -O "$tree/usr/bin/folvane" "$tree/usr/bin/folvane-build" "$module" 2>/dev/null |
     sed -n 's/^shlibs:Depends=//p')
 [[ -n "$shlibs" ]] || fail "dpkg-shlibdeps found no libraries"
 

@@ -70,9 +70,12 @@ measure() {
 best_seconds() { sort -g "$scratch/$1" | head -1 | cut -d' ' -f1; }
 worst_peak() { sort -k2 -g "$scratch/$1" | tail -1 | cut -d' ' -f2; }
 
-# The figures of one folvane-build, into files named with the prefix.
+# The figures of one folvane-build, into files named with the prefix. Each
+# build keeps its page record in a folder of its own, away from the user's,
+# and replaces only the entries it made itself, as a user's rebuild does.
 round() {
     local prefix=$1 program=$2
+    export XDG_STATE_HOME=$scratch/state-${prefix:-this}
     measure "${prefix}big" "$program" --quiet --template "$big" --out "$scratch/big.html" "$project"
     measure "${prefix}check" "$program" --check --quiet --template "$big" "$project"
     for ((k = 0; k < 5; ++k)); do
@@ -92,7 +95,7 @@ done
 # The last round of pages is this build's.
 if [[ -n $other_tool ]]; then
     rm -rf "$site/pages" && mkdir "$site/pages"
-    "$tool" --quiet "$site"/projects/*.fvp
+    XDG_STATE_HOME=$scratch/state-this "$tool" --quiet "$site"/projects/*.fvp
 fi
 
 pages=$(find "$site/pages" -name '*.html' | wc -l)

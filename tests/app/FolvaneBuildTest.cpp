@@ -1,6 +1,7 @@
 // folvane-build run as a process on projects made in a temporary folder.
 #include "core/MemoryArticleFields.h"
 #include "core/ProjectRoutines.h"
+#include "core/SiteSettings.h"
 #include "core/basIOPoject.h"
 #include "page/basExportAsHTML.h"
 #include "platform/TextEncoding.h"
@@ -634,4 +635,51 @@ TEST_F(FolvaneBuild, IndexErrorsExitWithOneAsFileLineError)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("--site-url"))) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(list));
+}
+
+// The transports live in a module the program loads when it first publishes.
+// Without it, publishing fails and says why; with it, the same run gets as far
+// as the server (here none listens).
+TEST(FolvaneBuildPublishModule, WithoutTheModulePublishingSaysSoAndStops)
+{
+    TempDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.path(QStringLiteral("site"))));
+    ASSERT_TRUE(QDir().mkpath(dir.path(QStringLiteral("alone"))));
+    const QString page = dir.write(QStringLiteral("site/index.html"), "<p>a</p>");
+    SiteSettings::Site site;
+    site.name = QStringLiteral("diary");
+    site.localFolder = dir.path(QStringLiteral("site"));
+    site.host = QStringLiteral("127.0.0.1");
+    site.port = 1;
+    site.user = QStringLiteral("writer");
+    site.remoteFolder = QStringLiteral("/www");
+    ASSERT_TRUE(SiteSettings::SiteStore(dir.path(QStringLiteral("config/folvane/sites"))).write(site));
+    // The program alone in a folder, without its module beside it.
+    const QString alone = dir.path(QStringLiteral("alone/folvane-build"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FOLVANE_BUILD_EXECUTABLE), alone));
+
+    const auto publish = [&](const QString& program) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), dir.path(QStringLiteral("home")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), dir.path(QStringLiteral("state")));
+        environment.remove(QStringLiteral("SSH_AUTH_SOCK"));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        process.setProcessEnvironment(environment);
+        process.start(program, {QStringLiteral("--publish"), page});
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return std::pair{process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+    };
+    const QString missing = QStringLiteral("公開のためのモジュールを読み込めません");
+
+    const auto [aloneExit, aloneErr] = publish(alone);
+    EXPECT_EQ(aloneExit, 1);
+    EXPECT_TRUE(aloneErr.contains(missing)) << aloneErr.toStdString();
+
+    const auto [builtExit, builtErr] = publish(QStringLiteral(FOLVANE_BUILD_EXECUTABLE));
+    EXPECT_EQ(builtExit, 1);
+    EXPECT_FALSE(builtErr.isEmpty());
+    EXPECT_FALSE(builtErr.contains(missing)) << builtErr.toStdString();
 }

@@ -36,7 +36,7 @@ field() {
 [[ "$(field Maintainer)" == *@* ]] || fail "Maintainer: $(field Maintainer)"
 [[ "$(field Installed-Size)" =~ ^[0-9]+$ ]] || fail "Installed-Size: $(field Installed-Size)"
 depends=$(field Depends)
-for needed in libqt6webenginewidgets6 libqt6widgets6 libicu fonts-noto-cjk xdg-utils qt6-image-formats-plugins libqt6svg6 \
+for needed in libqt6webenginewidgets6 libqt6widgets6 libicu libssh-4 libcurl4 libsecret-1-0 fonts-noto-cjk xdg-utils qt6-image-formats-plugins libqt6svg6 \
     'libc6 (>='; do
     [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
@@ -55,6 +55,7 @@ grep -q 'render-icon' <<<"$files" && fail "the icon renderer is packaged"
 expected=(
     /usr/bin/folvane
     /usr/bin/folvane-build
+    /usr/lib/folvane/folvane-publish.so
     /usr/share/applications/folvane.desktop
     /usr/share/mime/packages/folvane.xml
     /usr/share/metainfo/io.github.folvane.Folvane.metainfo.xml
@@ -82,11 +83,21 @@ dpkg-deb -x "$package" "$unpacked"
 [[ "$("$unpacked/usr/bin/folvane-build" --version)" == "folvane-build $version" ]] ||
     fail "folvane-build --version"
 "$unpacked/usr/bin/folvane" --help | grep -q '^使い方: folvane' || fail "folvane --help"
-for program in folvane folvane-build; do
-    if readelf -S "$unpacked/usr/bin/$program" | grep -q -e '\.symtab' -e '\.debug_info'; then
+for program in bin/folvane bin/folvane-build lib/folvane/folvane-publish.so; do
+    if readelf -S "$unpacked/usr/$program" | grep -q -e '\.symtab' -e '\.debug_info'; then
         fail "$program is not stripped"
     fi
 done
+# The unpacked folvane-build finds its publishing module: a site nobody
+# answers fails to connect instead of failing to load the module.
+mkdir -p "$work/home/config/folvane/sites" "$work/home/site"
+echo '<p>a</p>' >"$work/home/site/index.html"
+printf '[General]\nLocalFolder=%s\nProtocol=sftp\nHost=127.0.0.1\nPort=1\nUser=writer\nRemoteFolder=/www\n' \
+    "$work/home/site" >"$work/home/config/folvane/sites/diary.ini"
+publish_err=$(env -u SSH_AUTH_SOCK -u DBUS_SESSION_BUS_ADDRESS HOME="$work/home" \
+    XDG_CONFIG_HOME="$work/home/config" XDG_STATE_HOME="$work/home/state" \
+    "$unpacked/usr/bin/folvane-build" --publish "$work/home/site/index.html" 2>&1 >/dev/null) || true
+[[ "$publish_err" == *"127.0.0.1:1"* ]] || fail "the unpacked folvane-build cannot publish: $publish_err"
 
 # Each PNG icon has the size of its folder.
 for size in 16 24 32 48 64 128 256 512; do

@@ -160,6 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"CutAfter120Characters",
                     QStringLiteral("<P>") + kHundredAndTwenty + QStringLiteral("😀😀b</P>"),
                     kHundredAndTwenty + QStringLiteral("😀😀")},
+        SummaryCase{"CutAfter120CharactersBeyondUFFFF",
+                    QStringLiteral("<P>") + QStringLiteral("😀").repeated(150) +
+                        QStringLiteral("</P>"),
+                    QStringLiteral("😀").repeated(120)},
         SummaryCase{"Empty", QStringLiteral("<BODY>\r\n<P>&nbsp;</P></BODY>"), QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 

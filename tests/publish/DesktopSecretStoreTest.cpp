@@ -3,6 +3,7 @@
 #include "TempDir.h"
 
 #include "platform/publish/SecretStore.h"
+#include "platform/publish/Transports.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ SessionBus* DesktopSecretStoreTest::bus = nullptr;
 TEST_F(DesktopSecretStoreTest, StoresLooksUpAndForgetsEachSecretByItsKey)
 {
     ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus->address().toUtf8());
-    auto store = makeDesktopSecretStore();
+    auto store = Transports::makeSecretStore();
     ASSERT_TRUE(store->available());
 
     EXPECT_FALSE(store->lookup(kPassword));
@@ -75,7 +76,7 @@ TEST_F(DesktopSecretStoreTest, WithoutASecretServiceNothingIsStored)
         SCOPED_TRACE(address ? "a bus without the service" : "no session bus");
         ScopedEnvironment busVariable("DBUS_SESSION_BUS_ADDRESS", address);
         ScopedEnvironment runtimeVariable("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-        auto store = makeDesktopSecretStore();
+        auto store = Transports::makeSecretStore();
         EXPECT_FALSE(store->available());
         EXPECT_FALSE(store->store(kPassword, QStringLiteral("p")));
         EXPECT_FALSE(store->lookup(kPassword));

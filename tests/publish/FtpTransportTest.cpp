@@ -5,6 +5,7 @@
 
 #include "platform/publish/FtpTransport.h"
 #include "platform/publish/RemoteTransport.h"
+#include "platform/publish/Transports.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -77,7 +78,7 @@ protected:
 
     std::unique_ptr<RemoteTransport> openedTransport(Protocol protocol)
     {
-        auto transport = makeRemoteTransport(endpoint(protocol), trustFolder());
+        auto transport = Transports::make(endpoint(protocol), trustFolder());
         ScriptedPrompts prompts;
         prompts.acceptServer = true;
         prompts.passwords = {QStringLiteral("guest@")};
@@ -95,7 +96,7 @@ FtpServer* FtpTransportTest::plain = nullptr;
 
 TEST_F(FtpTransportTest, SelfSignedCertificateDeclinedIsShownAndNoPasswordIsSent)
 {
-    auto transport = makeRemoteTransport(endpoint(Protocol::Ftps), trustFolder());
+    auto transport = Transports::make(endpoint(Protocol::Ftps), trustFolder());
     ScriptedPrompts prompts;
     prompts.acceptServer = false;
     prompts.passwords = {QStringLiteral("secret")};
@@ -112,7 +113,7 @@ TEST_F(FtpTransportTest, SelfSignedCertificateDeclinedIsShownAndNoPasswordIsSent
 TEST_F(FtpTransportTest, AcceptedCertificateIsPinnedAndAChangedOneRefused)
 {
     {
-        auto transport = makeRemoteTransport(endpoint(Protocol::Ftps), trustFolder());
+        auto transport = Transports::make(endpoint(Protocol::Ftps), trustFolder());
         ScriptedPrompts prompts;
         prompts.acceptServer = true;
         prompts.passwords = {QStringLiteral("guest@")};
@@ -122,7 +123,7 @@ TEST_F(FtpTransportTest, AcceptedCertificateIsPinnedAndAChangedOneRefused)
                                         {SecretKind::Password, QStringLiteral("guest@")}}));
     }
     {
-        auto transport = makeRemoteTransport(endpoint(Protocol::Ftps), trustFolder());
+        auto transport = Transports::make(endpoint(Protocol::Ftps), trustFolder());
         ScriptedPrompts prompts;
         prompts.passwords = {QStringLiteral("guest@")};
         EXPECT_TRUE(transport->open(prompts)) << transport->lastError().message.toStdString();
@@ -131,7 +132,7 @@ TEST_F(FtpTransportTest, AcceptedCertificateIsPinnedAndAChangedOneRefused)
 
     ASSERT_TRUE(secure->restartWithNewCertificate()) << secure->log().toStdString();
     const QByteArray pins = TempDir::read(FtpTransport::pinnedCertificatesFile(trustFolder()));
-    auto transport = makeRemoteTransport(endpoint(Protocol::Ftps), trustFolder());
+    auto transport = Transports::make(endpoint(Protocol::Ftps), trustFolder());
     ScriptedPrompts prompts;
     prompts.acceptServer = true;
     prompts.passwords = {QStringLiteral("secret")};
@@ -147,7 +148,7 @@ TEST_F(FtpTransportTest, RefusedSignInIsRetriedThenReported)
     // This server takes only anonymous sign-ins, so every password of another
     // user is refused.
     auto transport =
-        makeRemoteTransport(endpoint(Protocol::Ftp, QStringLiteral("someone")), trustFolder());
+        Transports::make(endpoint(Protocol::Ftp, QStringLiteral("someone")), trustFolder());
     ScriptedPrompts prompts;
     prompts.passwords = {QStringLiteral("wrong1"), QStringLiteral("wrong2"),
                          QStringLiteral("wrong3")};

@@ -6,6 +6,7 @@
 #include "TempDir.h"
 
 #include "platform/publish/RemoteTransport.h"
+#include "platform/publish/Transports.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(SftpPasswordTest, TheRightPasswordSignsInAfterAWrongOne)
     endpoint.host = QStringLiteral("127.0.0.1");
     endpoint.port = server.port();
     endpoint.user = server.user();
-    auto transport = makeRemoteTransport(endpoint, home.path(QStringLiteral("trust")));
+    auto transport = Transports::make(endpoint, home.path(QStringLiteral("trust")));
     ScriptedPrompts prompts;
     prompts.acceptServer = true;
     prompts.passwords = {QStringLiteral("wrong"), kPassword};

@@ -5,6 +5,7 @@
 #include "TransportChecks.h"
 
 #include "platform/publish/RemoteTransport.h"
+#include "platform/publish/Transports.h"
 #include "platform/publish/SftpTransport.h"
 
 #include <QDateTime>
@@ -89,7 +90,7 @@ protected:
     std::unique_ptr<RemoteTransport> openedTransport()
     {
         home.write(QStringLiteral(".ssh/known_hosts"), server->knownHostsLine().toUtf8() + '\n');
-        auto transport = makeRemoteTransport(endpoint(keys->ed25519()), trustFolder());
+        auto transport = Transports::make(endpoint(keys->ed25519()), trustFolder());
         ScriptedPrompts prompts;
         EXPECT_TRUE(transport->open(prompts)) << transport->lastError().message.toStdString();
         return transport;
@@ -116,7 +117,7 @@ TEST_F(SftpTransportTest, FirstContactShowsTheKeyAsSshKeygenAndStoresNothingWhen
     const QStringList fields = keygen.trimmed().split(QLatin1Char(' '));
     ASSERT_GE(fields.size(), 3);
 
-    auto transport = makeRemoteTransport(endpoint(keys->ed25519()), trustFolder());
+    auto transport = Transports::make(endpoint(keys->ed25519()), trustFolder());
     ScriptedPrompts prompts;
     prompts.acceptServer = false;
     EXPECT_FALSE(transport->open(prompts));
@@ -133,7 +134,7 @@ TEST_F(SftpTransportTest, FirstContactShowsTheKeyAsSshKeygenAndStoresNothingWhen
 TEST_F(SftpTransportTest, FirstContactAcceptedIsStoredAndNotAskedAgain)
 {
     {
-        auto transport = makeRemoteTransport(endpoint(keys->ed25519()), trustFolder());
+        auto transport = Transports::make(endpoint(keys->ed25519()), trustFolder());
         ScriptedPrompts prompts;
         prompts.acceptServer = true;
         ASSERT_TRUE(transport->open(prompts)) << transport->lastError().message.toStdString();
@@ -142,7 +143,7 @@ TEST_F(SftpTransportTest, FirstContactAcceptedIsStoredAndNotAskedAgain)
     EXPECT_FALSE(TempDir::read(ownKnownHosts()).isEmpty());
     EXPECT_FALSE(QFile::exists(userKnownHosts()));
 
-    auto again = makeRemoteTransport(endpoint(keys->ed25519()), trustFolder());
+    auto again = Transports::make(endpoint(keys->ed25519()), trustFolder());
     ScriptedPrompts prompts;
     prompts.acceptServer = false;
     EXPECT_TRUE(again->open(prompts)) << again->lastError().message.toStdString();
@@ -153,7 +154,7 @@ TEST_F(SftpTransportTest, KeyInTheUsersKnownHostsIsTrustedWithoutAsking)
 {
     home.write(QStringLiteral(".ssh/known_hosts"), server->knownHostsLine().toUtf8() + '\n');
     const QByteArray before = TempDir::read(userKnownHosts());
-    auto transport = makeRemoteTransport(endpoint(keys->ed25519()), trustFolder());
+    auto transport = Transports::make(endpoint(keys->ed25519()), trustFolder());
     ScriptedPrompts prompts;
     EXPECT_TRUE(transport->open(prompts)) << transport->lastError().message.toStdString();
     EXPECT_TRUE(prompts.shown.isEmpty());
@@ -179,7 +180,7 @@ TEST_F(SftpTransportTest, ChangedHostKeyIsRefusedBeforeAnySecretIsAsked)
         out.write(line);
         out.close();
 
-        auto transport = makeRemoteTransport(endpoint(), trustFolder());
+        auto transport = Transports::make(endpoint(), trustFolder());
         ScriptedPrompts prompts;
         prompts.acceptServer = true;
         prompts.passwords = {QStringLiteral("never sent")};
@@ -254,7 +255,7 @@ TEST_F(SftpTransportTest, SignInTriesTheAgentThenTheKeyFileThenThePassword)
         const QString socket = c.keyFile.isEmpty() ? agent->socket() : strangerAgent.socket();
         ScopedEnvironment agentVariable(
             "SSH_AUTH_SOCK", c.agent ? std::optional(socket.toLocal8Bit()) : std::nullopt);
-        auto transport = makeRemoteTransport(endpoint(c.keyFile), trustFolder());
+        auto transport = Transports::make(endpoint(c.keyFile), trustFolder());
         ScriptedPrompts prompts;
         prompts.passphrases = c.passphrases;
         prompts.passwords = c.passwords;

@@ -7,6 +7,7 @@
 
 #include "page/PublishPlan.h"
 #include "page/PublishUpload.h"
+#include "platform/publish/Transports.h"
 
 #include <QDir>
 
@@ -29,7 +30,7 @@ protected:
     std::unique_ptr<RemoteTransport> openedTransport() const
     {
         auto transport =
-            makeRemoteTransport(servers->endpoint(GetParam()), m_dir.path(QStringLiteral("trust")));
+            Transports::make(servers->endpoint(GetParam()), m_dir.path(QStringLiteral("trust")));
         ScriptedPrompts prompts;
         prompts.acceptServer = true;
         prompts.passwords = {QStringLiteral("guest@")};
