@@ -75,8 +75,7 @@ QString DefaultFolder()
 QString ArticleSummary(const QString& bodyHTML)
 {
     // A character beyond U+FFFF takes two code units.
-    return firstCharacters(PlainTextOfHTML(bodyOf(bodyHTML), 2 * kSummaryLength),
-                           kSummaryLength);
+    return firstCharacters(PlainTextOfHTML(bodyOf(bodyHTML), 2 * kSummaryLength), kSummaryLength);
 }
 
 RecordedPage EntryOf(const ArticleView& article, const basVariables& vars, const QString& pagePath,

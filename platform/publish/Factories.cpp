@@ -28,8 +28,9 @@ const LoadedModule& loadedModule()
         const auto entry = reinterpret_cast<const PublishModule* (*)()>(
             library.resolve(FOLVANE_PUBLISH_MODULE_ENTRY));
         if (!entry)
-            return LoadedModule{nullptr, QStringLiteral("公開のためのモジュールを読み込めません: ") +
-                                             library.errorString()};
+            return LoadedModule{nullptr,
+                                QStringLiteral("公開のためのモジュールを読み込めません: ") +
+                                    library.errorString()};
         const PublishModule* module = entry();
         if (!module || module->interfaceVersion != PublishModule::kInterfaceVersion)
             return LoadedModule{nullptr, QStringLiteral("公開のためのモジュールの版が違います: ") +
@@ -43,9 +44,7 @@ const LoadedModule& loadedModule()
 // and says why.
 class UnavailableTransport final : public RemoteTransport {
 public:
-    explicit UnavailableTransport(const QString& why) : m_error{TransportError::Kind::Local, why}
-    {
-    }
+    explicit UnavailableTransport(const QString& why) : m_error{TransportError::Kind::Local, why} {}
 
     bool open(TransportPrompts&) override { return false; }
     void close() override {}

@@ -653,7 +653,8 @@ TEST(FolvaneBuildPublishModule, WithoutTheModulePublishingSaysSoAndStops)
     site.port = 1;
     site.user = QStringLiteral("writer");
     site.remoteFolder = QStringLiteral("/www");
-    ASSERT_TRUE(SiteSettings::SiteStore(dir.path(QStringLiteral("config/folvane/sites"))).write(site));
+    ASSERT_TRUE(
+        SiteSettings::SiteStore(dir.path(QStringLiteral("config/folvane/sites"))).write(site));
     // The program alone in a folder, without its module beside it.
     const QString alone = dir.path(QStringLiteral("alone/folvane-build"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(FOLVANE_BUILD_EXECUTABLE), alone));

@@ -5,8 +5,8 @@
 #include "TransportChecks.h"
 
 #include "platform/publish/RemoteTransport.h"
-#include "platform/publish/Transports.h"
 #include "platform/publish/SftpTransport.h"
+#include "platform/publish/Transports.h"
 
 #include <QDateTime>
 #include <QDir>
