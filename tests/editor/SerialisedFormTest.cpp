@@ -86,6 +86,72 @@ INSTANTIATE_TEST_SUITE_P(
                      "<P>x</P></BODY></HTML>"}),
     CaseName());
 
+// A change made in the document after it was written out once shows in the
+// next write: whatever it changed, wherever it is.
+struct ChangeCase {
+    std::string name;
+    friend void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+    QString script; // changes the document of kChangedDocument
+    QString body;   // the body written out after it
+};
+
+const QString kChangedDocument =
+    QStringLiteral("<p>one</p><p>two <b>bold</b></p><p align=right>three</p>");
+
+class ChangedDocument : public EditorTableTest<ChangeCase> {};
+
+TEST_P(ChangedDocument, IsWrittenOutAsItIsNow)
+{
+    editor().setDocumentHTML(kChangedDocument);
+    ASSERT_EQ(bodyOf(editor().DocumentHTML()), CRLF + "<P>one</P>" + CRLF +
+                                                   "<P>two <B>bold</B></P>" + CRLF +
+                                                   "<P align=\"right\">three</P>");
+    // A change by script, reported as typing is.
+    runInPage(editor(), QStringLiteral("(() => { const p = document.querySelectorAll('p'), "
+                                       "b = document.querySelector('b'); %1; "
+                                       "document.body.dispatchEvent(new Event('input', "
+                                       "{ bubbles: true })); return true; })()")
+                            .arg(GetParam().script));
+    EXPECT_TRUE(waitUntil([&] { return bodyOf(editor().DocumentHTML()) == GetParam().body; }, 5000))
+        << bodyOf(editor().DocumentHTML()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedDocument,
+    ::testing::Values(
+        ChangeCase{"TextInsideAnElement", "b.firstChild.data = 'BOLD'",
+                   CRLF + "<P>one</P>" + CRLF + "<P>two <B>BOLD</B></P>" + CRLF +
+                       "<P align=\"right\">three</P>"},
+        ChangeCase{"AttributeOfAParagraph", "p[2].setAttribute('align', 'center')",
+                   CRLF + "<P>one</P>" + CRLF + "<P>two <B>bold</B></P>" + CRLF +
+                       "<P align=\"center\">three</P>"},
+        ChangeCase{"AttributeInside", "b.setAttribute('title', 't')",
+                   CRLF + "<P>one</P>" + CRLF + "<P>two <B title=\"t\">bold</B></P>" + CRLF +
+                       "<P align=\"right\">three</P>"},
+        ChangeCase{"ElementAdded",
+                   "p[0].appendChild(document.createElement('i')).textContent = 'x'",
+                   CRLF + "<P>one<I>x</I></P>" + CRLF + "<P>two <B>bold</B></P>" + CRLF +
+                       "<P align=\"right\">three</P>"},
+        ChangeCase{"ParagraphRemoved", "p[1].remove()",
+                   CRLF + "<P>one</P>" + CRLF + "<P align=\"right\">three</P>"},
+        ChangeCase{"ParagraphChangedWhileOutOfTheDocument",
+                   "p[1].remove(); requestAnimationFrame(() => { b.firstChild.data = 'later'; "
+                   "document.body.insertBefore(p[1], p[0]); document.body.dispatchEvent("
+                   "new Event('input', { bubbles: true })); })",
+                   CRLF + "<P>two <B>later</B></P>" + CRLF + "<P>one</P>" + CRLF +
+                       "<P align=\"right\">three</P>"},
+        ChangeCase{"ContentReplaced", "p[0].innerHTML = 'new <u>u</u>'",
+                   CRLF + "<P>new <U>u</U></P>" + CRLF + "<P>two <B>bold</B></P>" + CRLF +
+                       "<P align=\"right\">three</P>"},
+        ChangeCase{"ParagraphEmptied", "p[0].textContent = ''",
+                   CRLF + "<P>&nbsp;</P>" + CRLF + "<P>two <B>bold</B></P>" + CRLF +
+                       "<P align=\"right\">three</P>"},
+        ChangeCase{"BlockPutInside",
+                   "p[0].appendChild(document.createElement('div')).textContent = 'd'",
+                   CRLF + "<P>one" + CRLF + "<DIV>d</DIV></P>" + CRLF + "<P>two <B>bold</B></P>" +
+                       CRLF + "<P align=\"right\">three</P>"}),
+    CaseName());
+
 class DocumentForm : public EditorTest {};
 
 TEST_F(DocumentForm, NewDocumentIsOneEmptyParagraph)

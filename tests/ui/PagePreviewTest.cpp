@@ -6,6 +6,8 @@
 #include "platform/editor/RichTextEditor.h"
 #include "ui/frmPagePreview/frmPagePreview.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -210,6 +212,50 @@ TEST_F(PagePreview, AnUpdatePatchesOnlyWhatChangedIntoTheLoadedPage)
                   .toString(),
               QStringLiteral("rgb(1, 2, 3)"))
         << "the style sheet stays applied";
+}
+
+// Paragraphs added, removed and replaced at the start, in the middle and at
+// the end: after each update the patched body is the one a fresh load of the
+// page shows, node for node.
+TEST_F(PagePreview, EveryUpdateLeavesTheBodyAFreshLoadOfThePageWouldShow)
+{
+    shown();
+    window->showPagePreview(true);
+    ASSERT_TRUE(previewShows(QStringLiteral("桜")));
+    const struct {
+        const char* change;
+        QString paragraphs; // the step's marker 印N is where the change is
+    } steps[] = {
+        {"start", QStringLiteral("<P>印1</P><P>二</P><P>三</P><P>四</P>")},
+        {"one inserted in the middle",
+         QStringLiteral("<P>印1</P><P>二</P><P>印2</P><P>三</P><P>四</P>")},
+        {"first removed", QStringLiteral("<P>二</P><P>印3</P><P>三</P><P>四</P>")},
+        {"two appended",
+         QStringLiteral("<P>二</P><P>印3</P><P>三</P><P>四</P><P>五</P><P>印4</P>")},
+        {"two at the end removed", QStringLiteral("<P>二</P><P>印3</P><P>三</P><P>印5</P>")},
+        {"one prepended", QStringLiteral("<P>印6</P><P>二</P><P>印3</P><P>三</P><P>印5</P>")},
+        {"middle three replaced by one", QStringLiteral("<P>印6</P><P><B>太</B>印7</P><P>印5</P>")},
+        {"text inside an element", QStringLiteral("<P>印6</P><P><B>太字印8</B>印7</P><P>印5</P>")},
+        {"all replaced", QStringLiteral("<P>印9</P>")},
+        {"the same paragraph twice", QStringLiteral("<P>印9</P><P>印9</P><P>印10</P>")},
+    };
+    int step = 0;
+    for (const auto& [change, paragraphs] : steps) {
+        SCOPED_TRACE(change);
+        window->setDocumentHTML(ArticlePart::Body,
+                                QStringLiteral("<BODY>") + paragraphs + QStringLiteral("</BODY>"));
+        ASSERT_TRUE(previewShows(QStringLiteral("印%1").arg(++step)));
+        // The page as a script's string: a JSON array of it without its brackets.
+        const QByteArray page =
+            QJsonDocument(QJsonArray{preview()->shownPage()}).toJson(QJsonDocument::Compact);
+        const QString fresh =
+            runInPreview(QStringLiteral("new DOMParser().parseFromString(%1, 'text/html').body"
+                                        ".innerHTML")
+                             .arg(QString::fromUtf8(page.mid(1, page.size() - 2))))
+                .toString();
+        EXPECT_FALSE(fresh.isEmpty());
+        EXPECT_EQ(runInPreview(QStringLiteral("document.body.innerHTML")).toString(), fresh);
+    }
 }
 
 // A template whose script builds part of the page: every version of the page

@@ -56,28 +56,44 @@
         node.replaceData(start, endOld - start, text.slice(start, endNew));
     }
 
+    // The sibling nodes from `first` to `last`, both included.
+    const run = (first, last) => {
+        const nodes = [];
+        for (let node = first; node; node = node.nextSibling) {
+            nodes.push(node);
+            if (node === last)
+                break;
+        }
+        return nodes;
+    };
+
     // Makes the children of `now` equal to those of `next`, which it takes
     // from: the equal runs at both ends stay, a single changed node of the
     // same kind is followed down, anything else in between is replaced.
-    // Answers the changed node and whether the place was in view before.
+    // Walks the siblings instead of listing them, as a long body holds
+    // thousands. Answers the changed node and whether the place was in view
+    // before.
     function patch(now, next) {
-        const before = Array.from(now.childNodes);
-        const after = Array.from(next.childNodes);
-        let start = 0;
-        while (start < before.length && start < after.length &&
-               before[start].isEqualNode(after[start]))
-            ++start;
-        let endBefore = before.length, endAfter = after.length;
-        while (endBefore > start && endAfter > start &&
-               before[endBefore - 1].isEqualNode(after[endAfter - 1])) {
-            --endBefore;
-            --endAfter;
+        let first = now.firstChild, firstNext = next.firstChild;
+        while (first && firstNext && first.isEqualNode(firstNext)) {
+            first = first.nextSibling;
+            firstNext = firstNext.nextSibling;
         }
-        if (start === endBefore && start === endAfter)
+        if (!first && !firstNext)
             return null;
-        const place = before[start] || before[start - 1] || now;
-        if (endBefore - start === 1 && endAfter - start === 1) {
-            const old = before[start], replacement = after[start];
+        // The last nodes equal from the start, where the walk from the end stops.
+        const equalTo = first ? first.previousSibling : now.lastChild;
+        const equalToNext = firstNext ? firstNext.previousSibling : next.lastChild;
+        let last = now.lastChild, lastNext = next.lastChild;
+        while (last !== equalTo && lastNext !== equalToNext && last.isEqualNode(lastNext)) {
+            last = last.previousSibling;
+            lastNext = lastNext.previousSibling;
+        }
+        const removed = last === equalTo ? [] : run(first, last);
+        const added = lastNext === equalToNext ? [] : run(firstNext, lastNext);
+        const place = first || equalTo || now;
+        if (removed.length === 1 && added.length === 1) {
+            const old = removed[0], replacement = added[0];
             if (old.nodeType === Node.TEXT_NODE && replacement.nodeType === Node.TEXT_NODE) {
                 const wasInView = inView(old);
                 replaceChangedText(old, replacement.nodeValue);
@@ -88,16 +104,16 @@
                 return patch(old, replacement);
         }
         const wasInView = inView(place);
-        const next_ = before[endBefore] || null;
-        for (let i = start; i < endBefore; ++i)
-            now.removeChild(before[i]);
-        let first = null;
-        for (let i = start; i < endAfter; ++i) {
-            const node = document.adoptNode(after[i]);
-            now.insertBefore(node, next_);
-            first = first || node;
+        const following = last ? last.nextSibling : now.firstChild;
+        for (const node of removed)
+            now.removeChild(node);
+        let shown = null;
+        for (const node of added) {
+            const adopted = document.adoptNode(node);
+            now.insertBefore(adopted, following);
+            shown = shown || adopted;
         }
-        return { node: first || next_ || now, wasInView };
+        return { node: shown || following || now, wasInView };
     }
 
     const changed = patch(document.body, incoming.body);

@@ -306,15 +306,50 @@
 
         // Most blocks of a document hold only text and inline formatting;
         // those are taken from the engine's own serialiser, which writes
-        // the same escapes, and only their tag names are changed.
+        // the same escapes, and only their tag names are changed. Their text
+        // is kept until something in them changes.
         topLevelBlock(block) {
-            if (this.lineBreaks && !block.querySelector(NOT_INLINE) &&
-                !(tagOf(block) === 'P' && hasEmptyContent(block)))
-                this.text += fromEngineMarkup(block.outerHTML);
-            else
+            if (!this.lineBreaks) {
                 this.element(block);
+                return;
+            }
+            let text = inlineBlockTexts.get(block);
+            if (text === undefined) {
+                if (block.querySelector(NOT_INLINE) ||
+                    (tagOf(block) === 'P' && hasEmptyContent(block))) {
+                    this.element(block);
+                    return;
+                }
+                text = fromEngineMarkup(block.outerHTML);
+                inlineBlockTexts.set(block, text);
+            }
+            this.text += text;
         }
     }
+
+    // The serialised text of the body's blocks of inline content, kept from
+    // one serialisation to the next: a key changes one paragraph of
+    // thousands. A change anywhere inside a block drops its text, and so
+    // does putting a block into the body, as it may have changed while it
+    // was out of the document, where no change is seen.
+    const inlineBlockTexts = new WeakMap();
+    function forgetBlockOf(node) {
+        while (node && node.parentNode !== document.body)
+            node = node.parentNode;
+        if (node)
+            inlineBlockTexts.delete(node);
+    }
+    function forgetChangedBlocks(records) {
+        for (const record of records) {
+            forgetBlockOf(record.target);
+            for (const added of record.addedNodes)
+                forgetBlockOf(added);
+        }
+    }
+    const blockChanges = new MutationObserver(forgetChangedBlocks);
+    blockChanges.observe(document, {
+        subtree: true, childList: true, characterData: true, attributes: true,
+    });
 
     // What the engine's serialiser writes differently, or what a tag pattern
     // cannot read: blocks (whitespace between them is dropped, empty
@@ -337,6 +372,8 @@
     }
 
     function serialiseDocument() {
+        // Changes made since the observer last reported, in this same task.
+        forgetChangedBlocks(blockChanges.takeRecords());
         const head = document.head;
         const title = head.querySelector('title');
         const writer = new Writer(true);
