@@ -9,6 +9,7 @@
 
 #include "page/PublishPlan.h"
 #include "page/PublishUpload.h"
+#include "platform/publish/Transports.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,7 +43,7 @@ public:
 qint64 cancelOnce(const RemoteEndpoint& endpoint, const QString& trust, const QString& local,
                   const QString& remoteFolder)
 {
-    auto transport = makeRemoteTransport(endpoint, trust);
+    auto transport = Transports::make(endpoint, trust);
     AcceptEverything prompts;
     if (!transport->open(prompts)) {
         std::fprintf(stderr, "%s\n", qPrintable(transport->lastError().message));
@@ -79,7 +80,7 @@ qint64 cancelOnce(const RemoteEndpoint& endpoint, const QString& trust, const QS
         return -1;
     // The next round's uploader would remove the temporary file; this one
     // does it now so the server's disk does not fill.
-    auto cleaner = makeRemoteTransport(endpoint, trust);
+    auto cleaner = Transports::make(endpoint, trust);
     if (cleaner->open(prompts)) {
         PublishUpload::Uploader(*cleaner, record, trust + QStringLiteral("/record.json"))
             .recover({remoteFolder});
