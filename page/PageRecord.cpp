@@ -124,16 +124,16 @@ bool Write(const QString& folder, const RecordedPage& page, QString* reason)
     object[kMade] = page.made.toUTC().toString(Qt::ISODateWithMs);
 
     // An entry is made again with its page, so it replaces the old one
-    // without waiting for the disk: a thousand pages would otherwise spend
-    // most of their time there.
+    // without waiting for the disk, nor making ext4 start writing it: a
+    // thousand pages would otherwise spend most of their time there.
     const QString file = EntryFile(folder, page.pagePath);
     TextLineWriter entry(TextEncoding::Utf8);
     // The folder is made when the entry cannot be opened without it: once,
     // not for each page of a run.
-    if (!entry.open(file, TextLineWriter::Commit::AtomicUnsynced)) {
+    if (!entry.open(file, TextLineWriter::Commit::AtomicSwapped)) {
         if (!QDir().mkpath(folder))
             return fail(QStringLiteral("フォルダーを作成できません: ") + folder);
-        if (!entry.open(file, TextLineWriter::Commit::AtomicUnsynced))
+        if (!entry.open(file, TextLineWriter::Commit::AtomicSwapped))
             return fail(QStringLiteral("書き込めません: ") + file);
     }
     if (!entry.writeRaw(QJsonDocument(object).toJson(QJsonDocument::Indented)) || !entry.commit())

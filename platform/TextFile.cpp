@@ -224,12 +224,12 @@ class TextLineWriter::Replacement {
 public:
     ~Replacement() { discard(); }
 
-    bool open(const WriteTarget& target)
+    bool open(const WriteTarget& target, bool swap)
     {
         if (target.existing && !S_ISREG(target.existing->st_mode))
             return false;
         m_finalName = target.name;
-        m_replaces = target.existing.has_value();
+        m_swap = swap && target.existing.has_value();
         const qsizetype slash = m_finalName.lastIndexOf('/');
         const QByteArray prefix =
             m_finalName.left(slash + 1) + '.' + m_finalName.mid(slash + 1) + '.';
@@ -282,16 +282,13 @@ public:
     }
 
 private:
-    // Swaps the new file with the one it replaces and removes the old one,
-    // where the file system can: readers see the old file or the new one, as
-    // with a rename over it, but ext4 does not start writing the new file
-    // out at the swap the way it does at a rename over an existing file,
-    // which made replacing a thousand small files several times slower than
-    // writing them anew. Anywhere else it is a plain rename.
+    // With a swap, where the file system can: readers see the old file or
+    // the new one, as with a rename over it. Anywhere else it is a plain
+    // rename.
     bool putInPlace()
     {
-        if (m_replaces && ::renameat2(AT_FDCWD, m_tempName.constData(), AT_FDCWD,
-                                      m_finalName.constData(), RENAME_EXCHANGE) == 0) {
+        if (m_swap && ::renameat2(AT_FDCWD, m_tempName.constData(), AT_FDCWD,
+                                  m_finalName.constData(), RENAME_EXCHANGE) == 0) {
             // The temporary name now holds the old file. Should a folder
             // have taken the target's name meanwhile, it goes back, as a
             // rename would have failed on it.
@@ -322,7 +319,7 @@ private:
     }
 
     int m_fd = -1;
-    bool m_replaces = false;
+    bool m_swap = false;
     QByteArray m_buffer;
     QByteArray m_tempName;
     QByteArray m_finalName;
@@ -359,9 +356,9 @@ bool TextLineWriter::open(const QString& path, Commit mode)
         // instead of truncating the old file in place.
         m_saveFile->setDirectWriteFallback(false);
         m_error = !m_saveFile->open(QIODevice::WriteOnly);
-    } else if (mode == Commit::AtomicUnsynced) {
+    } else if (mode == Commit::AtomicUnsynced || mode == Commit::AtomicSwapped) {
         m_replacement = std::make_unique<Replacement>();
-        m_error = !m_replacement->open(target);
+        m_error = !m_replacement->open(target, mode == Commit::AtomicSwapped);
     } else {
         m_directFile = std::make_unique<QFile>(path);
         m_error = !m_directFile->open(QIODevice::WriteOnly | QIODevice::Truncate);

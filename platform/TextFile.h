@@ -66,9 +66,15 @@ private:
 // not wait for the new file to reach the disk before the rename: for files
 // that can always be made again (pages), where a batch of them would spend
 // most of its time waiting for the disk.
+// Commit::AtomicSwapped is AtomicUnsynced where the new file is swapped with
+// the one it replaces, which is then removed. ext4 starts writing a file out
+// when it is renamed over another, but not at a swap: a thousand replaced
+// files take a fraction of the time, and after a power cut soon after, the
+// file may be found empty. For state that is written again with what it
+// describes (the page record).
 class TextLineWriter {
 public:
-    enum class Commit { Atomic, AtomicUnsynced, Direct };
+    enum class Commit { Atomic, AtomicUnsynced, AtomicSwapped, Direct };
 
     explicit TextLineWriter(TextEncoding encoding = TextEncoding::Cp932,
                             Unencodable policy = Unencodable::QuestionMark);

@@ -50,12 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
         FullDiskCase{"unsynced_small", TextLineWriter::Commit::AtomicUnsynced, 16, 100},
         FullDiskCase{"unsynced_large", TextLineWriter::Commit::AtomicUnsynced, 64 * 1024,
                      200 * 1024},
+        FullDiskCase{"swapped_small", TextLineWriter::Commit::AtomicSwapped, 16, 100},
         FullDiskCase{"direct_small", TextLineWriter::Commit::Direct, 16, 100}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextLineWriter, ReadOnlyFolderRefusesTheAtomicWriterAndKeepsTheOldFile)
 {
-    for (auto mode : {TextLineWriter::Commit::Atomic, TextLineWriter::Commit::AtomicUnsynced}) {
+    for (auto mode : {TextLineWriter::Commit::Atomic, TextLineWriter::Commit::AtomicUnsynced,
+                      TextLineWriter::Commit::AtomicSwapped}) {
         TempDir dir;
         const QString file = dir.write(QStringLiteral("out.txt"), "old\r\n");
         ReadOnlyFolder readOnly(dir.path());

@@ -256,6 +256,26 @@ TEST_P(AtomicWriter, ReplacesTheFileALinkPointsTo)
     EXPECT_EQ(TempDir::read(target), QByteArray("new\r\n"));
 }
 
+// A folder put in the file's place while it was written stays where it is,
+// whole, and the write fails.
+TEST_P(AtomicWriter, AFolderThatTookTheNameMeanwhileStays)
+{
+    TempDir dir;
+    const QString file = dir.write(QStringLiteral("out.txt"), "old");
+    TextLineWriter writer;
+    ASSERT_TRUE(writer.open(file, GetParam()));
+    writer.writeLine(QStringLiteral("new"));
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkdir(file));
+    dir.write(QStringLiteral("out.txt/kept.txt"), "kept");
+
+    EXPECT_FALSE(writer.commit());
+    EXPECT_TRUE(QFileInfo(file).isDir());
+    EXPECT_EQ(TempDir::read(file + QStringLiteral("/kept.txt")), QByteArray("kept"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("out.txt")});
+}
+
 TEST_P(AtomicWriter, FailsForMissingFolderAndForAFolder)
 {
     TempDir dir;
@@ -270,11 +290,17 @@ TEST_P(AtomicWriter, FailsForMissingFolderAndForAFolder)
 
 INSTANTIATE_TEST_SUITE_P(TextLineWriter, AtomicWriter,
                          ::testing::Values(TextLineWriter::Commit::Atomic,
-                                           TextLineWriter::Commit::AtomicUnsynced),
+                                           TextLineWriter::Commit::AtomicUnsynced,
+                                           TextLineWriter::Commit::AtomicSwapped),
                          [](const auto& info) {
-                             return info.param == TextLineWriter::Commit::Atomic
-                                        ? std::string("synced")
-                                        : std::string("unsynced");
+                             switch (info.param) {
+                             case TextLineWriter::Commit::Atomic:
+                                 return std::string("synced");
+                             case TextLineWriter::Commit::AtomicUnsynced:
+                                 return std::string("unsynced");
+                             default:
+                                 return std::string("swapped");
+                             }
                          });
 
 TEST(TextLineWriter, OpenFailsInMissingFolder)
