@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
-
-#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -217,9 +216,10 @@ WriteTarget targetOf(const QString& path)
 
 // A new file beside the target ("folder/.name.random", hidden, and on the
 // same file system so the rename is atomic), renamed over the target in
-// commit() and removed when given up. It gets the permissions of the file it
-// replaces, or the default ones (umask applied) when there is none. What is
-// written is collected and goes to the file in chunks.
+// commit() (or swapped with it: putInPlace) and removed when given up. It
+// gets the permissions of the file it replaces, or the default ones (umask
+// applied) when there is none. What is written is collected and goes to the
+// file in chunks.
 class TextLineWriter::Replacement {
 public:
     ~Replacement() { discard(); }
