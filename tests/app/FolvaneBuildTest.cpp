@@ -6,6 +6,7 @@
 #include "page/basExportAsHTML.h"
 #include "platform/TextEncoding.h"
 
+#include "PublishChildEnvironment.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
@@ -661,13 +662,7 @@ TEST(FolvaneBuildPublishModule, WithoutTheModulePublishingSaysSoAndStops)
 
     const auto publish = [&](const QString& program) {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), dir.path(QStringLiteral("home")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_STATE_HOME"), dir.path(QStringLiteral("state")));
-        environment.remove(QStringLiteral("SSH_AUTH_SOCK"));
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(PublishChildEnvironment(dir));
         process.start(program, {QStringLiteral("--publish"), page});
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(60000));

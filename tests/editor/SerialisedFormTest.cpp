@@ -97,15 +97,23 @@ struct ChangeCase {
 
 const QString kChangedDocument =
     QStringLiteral("<p>one</p><p>two <b>bold</b></p><p align=right>three</p>");
+// Its three paragraphs as written out.
+const QString kOne = QStringLiteral("<P>one</P>");
+const QString kTwo = QStringLiteral("<P>two <B>bold</B></P>");
+const QString kThree = QStringLiteral("<P align=\"right\">three</P>");
+
+// A written-out body of these blocks, each on a line of its own.
+QString blocks(const QStringList& written)
+{
+    return CRLF + written.join(CRLF);
+}
 
 class ChangedDocument : public EditorTableTest<ChangeCase> {};
 
 TEST_P(ChangedDocument, IsWrittenOutAsItIsNow)
 {
     editor().setDocumentHTML(kChangedDocument);
-    ASSERT_EQ(bodyOf(editor().DocumentHTML()), CRLF + "<P>one</P>" + CRLF +
-                                                   "<P>two <B>bold</B></P>" + CRLF +
-                                                   "<P align=\"right\">three</P>");
+    ASSERT_EQ(bodyOf(editor().DocumentHTML()), blocks({kOne, kTwo, kThree}));
     // A change by script, reported as typing is.
     runInPage(editor(), QStringLiteral("(() => { const p = document.querySelectorAll('p'), "
                                        "b = document.querySelector('b'); %1; "
@@ -120,36 +128,27 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, ChangedDocument,
     ::testing::Values(
         ChangeCase{"TextInsideAnElement", "b.firstChild.data = 'BOLD'",
-                   CRLF + "<P>one</P>" + CRLF + "<P>two <B>BOLD</B></P>" + CRLF +
-                       "<P align=\"right\">three</P>"},
+                   blocks({kOne, "<P>two <B>BOLD</B></P>", kThree})},
         ChangeCase{"AttributeOfAParagraph", "p[2].setAttribute('align', 'center')",
-                   CRLF + "<P>one</P>" + CRLF + "<P>two <B>bold</B></P>" + CRLF +
-                       "<P align=\"center\">three</P>"},
+                   blocks({kOne, kTwo, "<P align=\"center\">three</P>"})},
         ChangeCase{"AttributeInside", "b.setAttribute('title', 't')",
-                   CRLF + "<P>one</P>" + CRLF + "<P>two <B title=\"t\">bold</B></P>" + CRLF +
-                       "<P align=\"right\">three</P>"},
+                   blocks({kOne, "<P>two <B title=\"t\">bold</B></P>", kThree})},
         ChangeCase{"ElementAdded",
                    "p[0].appendChild(document.createElement('i')).textContent = 'x'",
-                   CRLF + "<P>one<I>x</I></P>" + CRLF + "<P>two <B>bold</B></P>" + CRLF +
-                       "<P align=\"right\">three</P>"},
-        ChangeCase{"ParagraphRemoved", "p[1].remove()",
-                   CRLF + "<P>one</P>" + CRLF + "<P align=\"right\">three</P>"},
+                   blocks({"<P>one<I>x</I></P>", kTwo, kThree})},
+        ChangeCase{"ParagraphRemoved", "p[1].remove()", blocks({kOne, kThree})},
         ChangeCase{"ParagraphChangedWhileOutOfTheDocument",
                    "p[1].remove(); requestAnimationFrame(() => { b.firstChild.data = 'later'; "
                    "document.body.insertBefore(p[1], p[0]); document.body.dispatchEvent("
                    "new Event('input', { bubbles: true })); })",
-                   CRLF + "<P>two <B>later</B></P>" + CRLF + "<P>one</P>" + CRLF +
-                       "<P align=\"right\">three</P>"},
+                   blocks({"<P>two <B>later</B></P>", kOne, kThree})},
         ChangeCase{"ContentReplaced", "p[0].innerHTML = 'new <u>u</u>'",
-                   CRLF + "<P>new <U>u</U></P>" + CRLF + "<P>two <B>bold</B></P>" + CRLF +
-                       "<P align=\"right\">three</P>"},
+                   blocks({"<P>new <U>u</U></P>", kTwo, kThree})},
         ChangeCase{"ParagraphEmptied", "p[0].textContent = ''",
-                   CRLF + "<P>&nbsp;</P>" + CRLF + "<P>two <B>bold</B></P>" + CRLF +
-                       "<P align=\"right\">three</P>"},
+                   blocks({"<P>&nbsp;</P>", kTwo, kThree})},
         ChangeCase{"BlockPutInside",
                    "p[0].appendChild(document.createElement('div')).textContent = 'd'",
-                   CRLF + "<P>one" + CRLF + "<DIV>d</DIV></P>" + CRLF + "<P>two <B>bold</B></P>" +
-                       CRLF + "<P align=\"right\">three</P>"}),
+                   blocks({"<P>one" + CRLF + "<DIV>d</DIV></P>", kTwo, kThree})}),
     CaseName());
 
 class DocumentForm : public EditorTest {};

@@ -1,6 +1,7 @@
 // folvane-build --publish run as a process, as a user runs it, against the
 // real sshd and vsftpd the tests start.
 #include "FolderSnapshot.h"
+#include "PublishChildEnvironment.h"
 #include "StackServers.h"
 #include "TempDir.h"
 
@@ -177,13 +178,7 @@ protected:
     // only argv and, for FTPS, the password on standard input.
     void start(QProcess& process, const QStringList& options, const QString& target) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_dir.path(QStringLiteral("home")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_STATE_HOME"), m_dir.path(QStringLiteral("state")));
-        environment.remove(QStringLiteral("SSH_AUTH_SOCK"));
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(PublishChildEnvironment(m_dir));
         QStringList arguments{QStringLiteral("--publish")};
         arguments += options;
         if (GetParam() != Protocol::Sftp)
